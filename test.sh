@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds with warnings as errors, runs every
+# test, then the sanitizer build of the tests, then the fuzz targets for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs="$(nproc)"
+tools/install-deps
+
+echo "== build (default)"
+cmake --preset default
+cmake --build --preset default -j"$jobs"
+echo "== tests (default)"
+ctest --preset default -j"$jobs"
+
+echo "== build (asan)"
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
+echo "== tests (asan)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset asan -j"$jobs"
+
+echo "== fuzz"
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$jobs"
+fuzz_seconds="${CASTRA_FUZZ_SECONDS:-30}"
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name="$(basename "$target")"
+  corpus="build/fuzz/corpus-${name}"
+  mkdir -p "$corpus"
+  seeds="fuzz/seeds/${name#fuzz_}"
+  args=("$corpus")
+  [ -d "$seeds" ] && args+=("$seeds")
+  echo "-- $name for ${fuzz_seconds}s"
+  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "${args[@]}" 2>&1 | tail -n 12
+done
+echo "== all tests passed"

@@ -1,0 +1,148 @@
+#include "app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/dump.h"
+#include "app/script.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/sdl_backend.h"
+#include "state/classwide.h"
+
+namespace castra {
+
+std::string defaultDataDir() {
+    namespace fs = std::filesystem;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "castra").string();
+    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/castra").string();
+    return (fs::temp_directory_path() / "castra").string();
+}
+
+int parseCommandLine(int argc, char** argv, AppOptions& o) {
+    CLI::App app{"Castra: run a Roman army camp."};
+    app.add_flag("--headless", o.headless, "run without a window (tests, demo, benchmarks)");
+    app.add_option("--seed", o.seed, "seed of the random source");
+    app.add_option("--data-dir", o.dataDir, "folder of the saved game");
+    app.add_option("--lang", o.lang, "language of the game's texts")->check(CLI::IsMember({"en", "fr"}));
+    app.add_option("--script", o.script, "run the commands of a script file");
+    app.add_option("--frames", o.frames, "end the run after N frames")->check(CLI::NonNegativeNumber);
+    app.add_flag("--autoplay", o.autoplay, "play as a reasonable player would");
+    app.add_flag("--monkey", o.monkey, "tap, drag, pinch and press back at random");
+    app.add_option("--dump-state", o.dumpState, "write the state dump (JSON) when the run ends");
+    app.add_option("--screenshot", o.screenshot, "render frame N (--frames, default 60) to a PNG file");
+    app.add_option("--scene", o.firstScene, "the first scene (default: the intro)");
+    app.add_option("--content-dir", o.contentDir, "folder of the game's content");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string msg = e.what();
+        std::cerr << "castra: " << msg << " (see --help)\n";
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    return -1;
+}
+
+int runGame(const AppOptions& o) {
+    namespace fs = std::filesystem;
+    EngineConfig cfg;
+    cfg.seed = o.seed;
+    if (!o.contentDir.empty()) cfg.contentDir = o.contentDir;
+
+    Script script;
+    if (!o.script.empty()) {
+        std::string err;
+        if (!loadScript(o.script, script, err)) {
+            std::cerr << "castra: " << err << "\n";
+            return 2;
+        }
+    }
+
+    std::unique_ptr<Backend> backend;
+    bool wantWindow = !o.headless || !o.screenshot.empty();
+    if (wantWindow) {
+        SdlOptions so;
+        so.offscreen = !o.screenshot.empty();
+        so.contentDir = cfg.contentDir;
+        so.generatedDir = cfg.generatedDir;
+        std::string err;
+        backend = makeSdlBackend(so, err);
+        if (!backend) {
+            std::cerr << "castra: " << err << "\n";
+            return 2;
+        }
+    } else {
+        backend = std::make_unique<HeadlessBackend>();
+    }
+
+    Engine engine(cfg, std::move(backend));
+    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) engine.log().line("Cannot make the data folder " + dataDir + ": " + ec.message());
+    engine.device().setPersistentDataPath(dataDir);
+    std::string lang = o.lang;
+    if (lang.empty()) {
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            if (const char* v = std::getenv(var); v && *v) {
+                lang = v;
+                break;
+            }
+    }
+    engine.device().setSystemLanguage(Device::languageFromCode(lang));
+
+    std::string err;
+    if (!engine.loadSceneNow(o.firstScene, &err)) {
+        std::cerr << "castra: " << err << "\n";
+        return 2;
+    }
+
+    int code = 0;
+    if (!o.script.empty()) {
+        ScriptRunner runner(engine, script);
+        if (!runner.run(o.frames, err)) {
+            std::cerr << "castra: " << err << "\n";
+            code = 2;
+        }
+        if (code == 0 && o.frames > 0)
+            while (engine.time().frameCount < o.frames && !engine.device().quitRequested()) engine.runFrame();
+    } else if (o.frames > 0) {
+        while (engine.time().frameCount < o.frames && !engine.device().quitRequested()) engine.runFrame();
+    } else if (engine.backend().headless()) {
+        // Headless with nothing to do: one second of the game.
+        engine.runFrames(60);
+    } else {
+        while (!engine.device().quitRequested()) engine.runFrame();
+    }
+
+    if (!o.screenshot.empty()) {
+        if (!saveScreenshot(engine.backend(), o.screenshot, err)) {
+            std::cerr << "castra: " << err << "\n";
+            code = 2;
+        }
+    }
+    if (!o.dumpState.empty()) {
+        if (!writeStateDump(engine, o.dumpState, err)) {
+            std::cerr << "castra: " << err << "\n";
+            code = 2;
+        }
+    }
+    return code;
+}
+
+int runApp(int argc, char** argv) {
+    AppOptions o;
+    int code = parseCommandLine(argc, argv, o);
+    if (code >= 0) return code;
+    resetClassWideState();
+    return runGame(o);
+}
+
+} // namespace castra

@@ -1,0 +1,32 @@
+#pragma once
+// The game binary: command line, backend choice, the run, the state dump.
+
+#include <cstdint>
+#include <string>
+
+namespace castra {
+
+struct AppOptions {
+    bool headless = false;
+    uint64_t seed = 1;
+    std::string dataDir;
+    std::string lang;
+    std::string script;
+    long frames = 0; // 0: no limit
+    bool autoplay = false;
+    bool monkey = false;
+    std::string dumpState;
+    std::string screenshot;
+    std::string firstScene = "intro";
+    std::string contentDir;
+};
+
+// Parses the command line; returns -1 to go on, or an exit code (0 for --help, 2 for bad use).
+int parseCommandLine(int argc, char** argv, AppOptions& out);
+int runGame(const AppOptions& options);
+int runApp(int argc, char** argv);
+
+// The default persistent data folder when none is given.
+std::string defaultDataDir();
+
+} // namespace castra

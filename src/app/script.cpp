@@ -1,0 +1,245 @@
+#include "app/script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/dump.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace castra {
+
+namespace {
+
+struct Syntax {
+    const char* name;
+    int args;      // -1: at least one
+    int numeric;   // how many leading arguments are numbers
+};
+const Syntax kCommands[] = {
+    {"frames", 1, 1}, {"seconds", 1, 1}, {"call", 1, 0},  {"tap", 2, 2},    {"drag", 5, 5},  {"pinch", 3, 3},
+    {"back", 1, 1},   {"pause", 0, 0},   {"resume", 0, 0}, {"set", 2, 0},   {"dump", 1, 0},
+};
+
+bool number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+Vec2 toScreen(Engine& e, float x, float y) {
+    float sw = static_cast<float>(e.input().screenWidth()), sh = static_cast<float>(e.input().screenHeight());
+    return {x * sw / Widget::kRefWidth, y * sh / Widget::kRefHeight};
+}
+
+} // namespace
+
+bool parseScript(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
+    out.file = fileName;
+    out.commands.clear();
+    std::istringstream in(text);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        ScriptCommand c;
+        c.line = lineNo;
+        if (!(words >> c.name)) continue;
+        for (std::string w; words >> w;) c.args.push_back(w);
+        auto at = [&](const std::string& why) {
+            error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        const Syntax* syn = nullptr;
+        for (auto& s : kCommands)
+            if (c.name == s.name) syn = &s;
+        if (!syn) return at("unknown command \"" + c.name + "\"");
+        if (static_cast<int>(c.args.size()) != syn->args)
+            return at(c.name + " takes " + std::to_string(syn->args) + " argument" + (syn->args == 1 ? "" : "s"));
+        for (int i = 0; i < syn->numeric; ++i) {
+            double v;
+            if (!number(c.args[static_cast<size_t>(i)], v)) return at("\"" + c.args[static_cast<size_t>(i)] + "\" is not a number");
+            c.numbers.push_back(v);
+        }
+        if ((c.name == "frames" || c.name == "back") &&
+            (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] > 1e8))
+            return at(c.name + " needs a whole number of frames");
+        if ((c.name == "drag" || c.name == "pinch") &&
+            (c.numbers.back() < 1 || c.numbers.back() != std::floor(c.numbers.back()) || c.numbers.back() > 1e6))
+            return at(c.name + " needs a whole number of frames of at least 1");
+        if (c.name == "seconds" && (c.numbers[0] < 0 || c.numbers[0] > 1e7)) return at("seconds must be 0 or more");
+        if (c.name == "call") {
+            std::string obj, cls, handler;
+            if (!parseHandlerBinding(c.args[0], obj, cls, handler) || !obj.empty())
+                return at("call needs Class.Handler");
+        }
+        if (c.name == "set") {
+            std::string why;
+            if (!setClassWide(c.args[0], c.args[1], why, false)) return at(why);
+        }
+        out.commands.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool loadScript(const std::string& path, Script& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseScript(ss.str(), path, out, error);
+}
+
+void ScriptRunner::queueTap(Engine& e, float x, float y) {
+    Vec2 p = toScreen(e, x, y);
+    InputFrame down, up;
+    down.touches.push_back({0, TouchPhase::Began, p, {0, 0}});
+    up.touches.push_back({0, TouchPhase::Ended, p, {0, 0}});
+    e.queueInput(down);
+    e.queueInput(up);
+}
+
+void ScriptRunner::queueDrag(Engine& e, float x1, float y1, float x2, float y2, int n) {
+    Vec2 a = toScreen(e, x1, y1), b = toScreen(e, x2, y2);
+    InputFrame f;
+    f.touches.push_back({0, TouchPhase::Began, a, {0, 0}});
+    e.queueInput(f);
+    Vec2 prev = a;
+    for (int i = 1; i <= n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        Vec2 p = a + (b - a) * t;
+        InputFrame m;
+        m.touches.push_back({0, TouchPhase::Moved, p, p - prev});
+        e.queueInput(m);
+        prev = p;
+    }
+    InputFrame up;
+    up.touches.push_back({0, TouchPhase::Ended, b, {0, 0}});
+    e.queueInput(up);
+}
+
+void ScriptRunner::queuePinch(Engine& e, float d1, float d2, int n) {
+    float cx = static_cast<float>(e.input().screenWidth()) / 2, cy = static_cast<float>(e.input().screenHeight()) / 2;
+    auto frame = [&](TouchPhase ph, float d, float prevD) {
+        InputFrame f;
+        f.touches.push_back({0, ph, {cx - d / 2, cy}, {-(d - prevD) / 2, 0}});
+        f.touches.push_back({1, ph, {cx + d / 2, cy}, {(d - prevD) / 2, 0}});
+        return f;
+    };
+    e.queueInput(frame(TouchPhase::Began, d1, d1));
+    float prev = d1;
+    for (int i = 1; i <= n; ++i) {
+        float d = d1 + (d2 - d1) * static_cast<float>(i) / static_cast<float>(n);
+        e.queueInput(frame(TouchPhase::Moved, d, prev));
+        prev = d;
+    }
+    e.queueInput(frame(TouchPhase::Ended, d2, d2));
+}
+
+bool ScriptRunner::callHandler(Engine& e, const std::string& binding, std::string& error) {
+    std::string obj, cls, handler;
+    if (!parseHandlerBinding(binding, obj, cls, handler)) {
+        error = "bad handler \"" + binding + "\"";
+        return false;
+    }
+    Scene* scene = e.scene();
+    Component* target = nullptr;
+    if (scene) {
+        if (obj.empty()) {
+            target = scene->FindBehaviour(cls);
+        } else if (GameObject* o = scene->Find(obj)) {
+            target = o->componentByType(cls);
+        }
+    }
+    if (!target) {
+        error = "no active " + cls + " in the scene";
+        return false;
+    }
+    Fields f;
+    target->describe(f);
+    const HandlerEntry* h = f.findHandler(handler);
+    if (!h) {
+        error = "unknown handler " + cls + "." + handler;
+        return false;
+    }
+    h->fn();
+    return true;
+}
+
+bool ScriptRunner::frames(long n) {
+    for (long i = 0; i < n; ++i) {
+        if (limit_ > 0 && engine_.time().frameCount >= limit_) return false;
+        if (engine_.device().quitRequested()) return false;
+        engine_.runFrame();
+    }
+    return true;
+}
+
+bool ScriptRunner::runCommand(const ScriptCommand& c, std::string& error) {
+    auto at = [&](const std::string& why) {
+        error = script_.file + ":" + std::to_string(c.line) + ": " + why;
+        return false;
+    };
+    const auto& n = c.numbers;
+    if (c.name == "frames") {
+        frames(static_cast<long>(n[0]));
+    } else if (c.name == "seconds") {
+        double until = engine_.time().realtimeSinceStartup + n[0];
+        while (engine_.time().realtimeSinceStartup + 1e-9 < until)
+            if (!frames(1)) break;
+    } else if (c.name == "call") {
+        std::string why;
+        if (!callHandler(engine_, c.args[0], why)) return at(why);
+    } else if (c.name == "tap") {
+        queueTap(engine_, static_cast<float>(n[0]), static_cast<float>(n[1]));
+        frames(2);
+    } else if (c.name == "drag") {
+        int k = static_cast<int>(n[4]);
+        queueDrag(engine_, float(n[0]), float(n[1]), float(n[2]), float(n[3]), k);
+        frames(k + 2);
+    } else if (c.name == "pinch") {
+        int k = static_cast<int>(n[2]);
+        queuePinch(engine_, float(n[0]), float(n[1]), k);
+        frames(k + 2);
+    } else if (c.name == "back") {
+        long k = static_cast<long>(n[0]);
+        for (long i = 0; i < k; ++i) {
+            InputFrame f;
+            f.back = true;
+            engine_.queueInput(f);
+        }
+        engine_.queueInput(InputFrame{}); // and let go
+        frames(k + 1);
+    } else if (c.name == "pause") {
+        engine_.applicationPause(true);
+    } else if (c.name == "resume") {
+        engine_.applicationPause(false);
+    } else if (c.name == "set") {
+        std::string why;
+        if (!setClassWide(c.args[0], c.args[1], why)) return at(why);
+    } else if (c.name == "dump") {
+        std::string why;
+        if (!writeStateDump(engine_, c.args[0], why)) return at(why);
+    }
+    return true;
+}
+
+bool ScriptRunner::run(long frameLimit, std::string& error) {
+    limit_ = frameLimit;
+    for (const auto& c : script_.commands) {
+        if (limit_ > 0 && engine_.time().frameCount >= limit_) break;
+        if (engine_.device().quitRequested()) break;
+        if (!runCommand(c, error)) return false;
+    }
+    return true;
+}
+
+} // namespace castra

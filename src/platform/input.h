@@ -1,0 +1,56 @@
+#pragma once
+// Touches, the back key and the screen, as the game reads them each frame.
+
+#include <vector>
+
+#include "platform/math.h"
+
+namespace castra {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;      // screen pixels, y downward
+    Vec2 deltaPosition; // movement since the last frame, pixels
+};
+
+// One frame of input as a backend or the script runner produces it.
+struct InputFrame {
+    std::vector<Touch> touches;
+    bool back = false;  // the back key is held
+    float wheel = 0;    // mouse wheel steps (positive: zoom in)
+};
+
+class Input {
+public:
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    // The back key went down in this frame.
+    bool backPressed() const { return back_ && !prevBack_; }
+    bool backHeld() const { return back_; }
+    float wheel() const { return wheel_; }
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+
+    void setScreen(int w, int h) {
+        screenW_ = w;
+        screenH_ = h;
+    }
+    void setFrame(const InputFrame& f) {
+        prevBack_ = back_;
+        touches_ = f.touches;
+        back_ = f.back;
+        wheel_ = f.wheel;
+    }
+
+private:
+    std::vector<Touch> touches_;
+    bool back_ = false, prevBack_ = false;
+    float wheel_ = 0;
+    int screenW_ = 1280, screenH_ = 720;
+};
+
+} // namespace castra

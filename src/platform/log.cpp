@@ -1,0 +1,22 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace castra {
+
+void Log::line(const std::string& text) {
+    // The dump keeps every line; a runaway loop must not eat the memory, so very old lines
+    // beyond a generous bound are dropped from memory (stderr still has them).
+    constexpr size_t kMaxLines = 200000;
+    if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 10);
+    lines_.push_back(text);
+    if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool Log::contains(const std::string& text) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+} // namespace castra

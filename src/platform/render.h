@@ -1,0 +1,58 @@
+#pragma once
+// What a frame draws, gathered by the engine and handed to the backend. The headless
+// backend never asks for it.
+
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace castra {
+
+struct WorldDraw {
+    enum Kind { Sprite, Tiled, Text } kind = Sprite;
+    std::string texture; // Sprite, Tiled
+    std::string text;    // Text
+    // Rectangle in world units: lower-left corner and size (y upward). For Text: the anchor
+    // point is (x, y) and h is the font size.
+    float x = 0, y = 0, w = 0, h = 0;
+    float tileW = 0, tileH = 0;
+    float z = 0;
+    Colour colour;
+    bool flipX = false;
+    int align = 0; // -1 left, 0 centre, 1 right
+};
+
+struct WidgetDraw {
+    enum Kind { Panel, Label, Bar, Button } kind = Panel;
+    Rect rect; // screen pixels
+    std::string texture;
+    std::string text;
+    float fontSize = 0; // screen pixels
+    int align = 0;
+    Colour colour;
+    Colour fill;
+    float value = 0;
+    float alpha = 1;
+};
+
+struct GuiTextureDraw {
+    Rect rect; // screen pixels
+    std::string texture;
+};
+
+struct DrawList {
+    Vec2 camera;
+    float zoom = 1;
+    Colour background{0.18f, 0.32f, 0.45f, 1};
+    std::vector<WorldDraw> world;   // back to front
+    std::vector<WidgetDraw> widgets; // back to front
+    std::vector<GuiTextureDraw> gui; // immediate-mode pass, drawn last
+    void clear() {
+        world.clear();
+        widgets.clear();
+        gui.clear();
+    }
+};
+
+} // namespace castra

@@ -1,0 +1,95 @@
+#pragma once
+// The widget toolkit: screen-space widgets laid out on a 1280 x 720 reference screen and
+// scaled with the screen's height. Later widgets in a scene are drawn over earlier ones;
+// `order` lifts a widget over the rest.
+
+#include <functional>
+#include <string>
+
+#include "platform/object.h"
+
+namespace castra {
+
+class Widget : public Component {
+public:
+    static constexpr float kRefWidth = 1280, kRefHeight = 720;
+
+    void describe(Fields& f) override;
+
+    // Offset from the anchor in reference pixels (+x right, +y down) and size.
+    float x = 0, y = 0, width = 100, height = 40;
+    // "center", "top", "bottom", "left", "right", "topleft", "topright", "bottomleft", "bottomright"
+    std::string anchor = "center";
+    float alpha = 1;   // opacity 0..1
+    int order = 0;     // higher is drawn over lower
+    bool raycastTarget = true; // stops taps from reaching what lies below
+
+    // The widget's rectangle on a screen of the given size, in pixels.
+    Rect screenRect(float screenW, float screenH) const;
+    bool visible() const;
+    // The anchor as fractions of the screen (0,0 top-left).
+    static bool anchorFraction(const std::string& anchor, float& fx, float& fy);
+};
+
+// An image: a picture or a plain coloured rectangle.
+class Panel : public Widget {
+    CASTRA_COMPONENT(Panel)
+public:
+    void describe(Fields& f) override;
+    std::string texture;
+    Colour colour;
+};
+
+class Label : public Widget {
+    CASTRA_COMPONENT(Label)
+public:
+    Label() { raycastTarget = false; }
+    void describe(Fields& f) override;
+    std::string text;
+    float fontSize = 24;
+    Colour colour{0.1f, 0.08f, 0.05f, 1};
+    std::string align = "center"; // left, center, right
+};
+
+class ProgressBar : public Widget {
+    CASTRA_COMPONENT(ProgressBar)
+public:
+    void describe(Fields& f) override;
+    float value = 0; // 0..1
+    Colour fillColour{0.85f, 0.65f, 0.2f, 1};
+    Colour backColour{0.2f, 0.15f, 0.1f, 0.8f};
+};
+
+class Slider : public Widget {
+    CASTRA_COMPONENT(Slider)
+public:
+    void describe(Fields& f) override;
+    float value = 0, minValue = 0, maxValue = 1;
+    Colour fillColour{0.85f, 0.65f, 0.2f, 1};
+    Colour backColour{0.2f, 0.15f, 0.1f, 0.8f};
+    float normalized() const { return maxValue > minValue ? (value - minValue) / (maxValue - minValue) : 0; }
+};
+
+// A button bound to a public handler: "Class.Handler" (the first active behaviour of that
+// class in the scene) or "Object:Class.Handler" (the behaviour on the named object).
+class Button : public Widget {
+    CASTRA_COMPONENT(Button)
+public:
+    void describe(Fields& f) override;
+    std::string onClick;
+    std::string texture;
+    std::string text;
+    float fontSize = 22;
+    Colour colour;
+    bool interactable = true;
+
+    // Runs the bound handler; false when nothing is bound or it cannot be found.
+    bool press();
+    // Code may bind a handler directly instead of by name.
+    std::function<void()> onClickFn;
+};
+
+// Splits "Object:Class.Handler" or "Class.Handler". False when malformed.
+bool parseHandlerBinding(const std::string& text, std::string& object, std::string& cls, std::string& handler);
+
+} // namespace castra

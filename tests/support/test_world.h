@@ -1,0 +1,44 @@
+#pragma once
+// A headless engine for tests: a scene built in code or from a file, stepped frame by frame.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "state/classwide.h"
+
+namespace castra::test {
+
+class TestWorld {
+public:
+    explicit TestWorld(uint64_t seed = 1, int screenW = 1280, int screenH = 720, std::string contentDir = "") {
+        resetClassWideState();
+        auto backend = std::make_unique<HeadlessBackend>(screenW, screenH);
+        headless = backend.get();
+        EngineConfig cfg;
+        cfg.seed = seed;
+        cfg.echoLog = false;
+        if (!contentDir.empty()) cfg.contentDir = contentDir;
+        engine = std::make_unique<Engine>(cfg, std::move(backend));
+        engine->device().setPersistentDataPath(::testing::TempDir());
+    }
+    ~TestWorld() {
+        engine.reset();
+        resetClassWideState();
+    }
+
+    Scene& scene() { return *engine->scene(); }
+    Scene& empty(const std::string& name = "test") { return engine->emptyScene(name); }
+    bool loadText(const std::string& xml, std::string& error, const std::string& name = "test") {
+        Scene& s = engine->emptyScene(name);
+        return engine->sceneFiles().loadSceneText(s, xml, "scenes/" + name + ".xml", error);
+    }
+    void frames(int n) { engine->runFrames(n); }
+    Engine& e() { return *engine; }
+
+    std::unique_ptr<Engine> engine;
+    HeadlessBackend* headless = nullptr;
+};
+
+} // namespace castra::test

@@ -31,7 +31,11 @@ public:
 
     template <class U> Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
 
-    void reset(T* target = nullptr) {
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
+    void reset(T* target) {
         ptr_ = target;
         if (target)
             life_ = static_cast<const RefTarget*>(target)->lifeToken();

@@ -13,7 +13,8 @@ std::vector<std::string>* g_calls = nullptr;
 class Recorder : public Behaviour {
     CASTRA_COMPONENT(Recorder)
 public:
-    std::string id = "r";
+    explicit Recorder(std::string name = "r") : id(std::move(name)) {}
+    std::string id;
     std::function<void(Recorder&)> onUpdate;
     void note(const std::string& what) {
         if (g_calls) g_calls->push_back(id + ":" + what + "@" + std::to_string(engine().time().frameCount));
@@ -33,9 +34,7 @@ protected:
     Recorder* add(Scene& s, const std::string& id, bool active = true) {
         GameObject* o = s.CreateObject(id);
         o->SetActive(active);
-        auto* r = o->AddComponent<Recorder>();
-        r->id = id;
-        return r;
+        return o->AddComponent<Recorder>(id);
     }
     std::vector<std::string> calls;
     test::TestWorld world;
@@ -67,11 +66,12 @@ TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrame) {
     maker->onUpdate = [&](Recorder& self) {
         if (made) return;
         made = true;
-        self.scene().CreateObject("child")->AddComponent<Recorder>()->id = "child";
+        self.scene().CreateObject("child")->AddComponent<Recorder>("child");
     };
     world.frames(2);
-    std::vector<std::string> want{"maker:Awake@0", "maker:Start@1", "maker:Update@1", "child:Awake@1",
-                                  "maker:Update@2",  "child:Start@2", "child:Update@2"};
+    // Frame 2 holds a physics step, before which the newcomer starts.
+    std::vector<std::string> want{"maker:Awake@0", "maker:Start@1",  "maker:Update@1", "child:Awake@1",
+                                  "child:Start@2", "maker:Update@2", "child:Update@2"};
     EXPECT_EQ(calls, want);
 }
 
@@ -108,7 +108,7 @@ TEST_F(LifecycleTest, ChildMovesWithParentAndKeepsWorldPositionWhenAttached) {
     EXPECT_EQ(child->position(), (Vec3{10, 20, 3}));
     parent->translate({5, -5, 0});
     EXPECT_EQ(child->position(), (Vec3{15, 15, 3}));
-    EXPECT_EQ(child->localPosition(), (Vec3{-85, -35, 3}));
+    EXPECT_EQ(child->localPosition(), (Vec3{-90, -30, 3}));
 }
 
 TEST_F(LifecycleTest, FindSeesActiveObjectsOnly) {

@@ -148,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no name", "<scene>\n<object x=\"1\"/>\n</scene>", "scenes/test.xml:2: an object needs a name"},
         BadCase{"number", "<scene>\n<object name=\"a\" x=\"left\"/>\n</scene>", "scenes/test.xml:2: x must be a number"},
         BadCase{"clip", "<scene>\n<object name=\"a\"><Sprite/><Animator>\n<clip name=\"w\" frames=\"a\" fps=\"-1\"/></Animator></object>\n</scene>", "scenes/test.xml:3: clip \"w\": fps must be a positive number"},
-        BadCase{"root", "<level/>", "a scene file is <scene>"}));
+        BadCase{"root", "<level/>", "a scene file is <scene>"}),
+    [](const ::testing::TestParamInfo<BadCase>& i) {
+        std::string n = i.param.what;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
 
 } // namespace
 } // namespace castra

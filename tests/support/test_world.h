@@ -6,6 +6,8 @@
 
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/scene_file.h"
+#include "platform/sprite.h"
 #include "state/classwide.h"
 
 namespace castra::test {

@@ -86,7 +86,6 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), 
 PhysicsWorld::~PhysicsWorld() {
     // Bodies go with the world; no callbacks are wanted any more.
     world_->SetContactListener(nullptr);
-    for (auto* c : colliders_) c->body_ = nullptr;
 }
 
 int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
@@ -261,9 +260,9 @@ void Collider::ensureBody() {
 }
 
 void Collider::releaseBody() {
-    if (!body_) return;
     PhysicsWorld& pw = scene().physics();
     pw.remove(this);
+    if (!body_) return;
     pw.world().DestroyBody(body_);
     body_ = nullptr;
 }

@@ -114,6 +114,7 @@ std::vector<std::string> splitWords(const std::string& s) {
 struct SceneFiles::Impl {
     Engine& engine;
     std::map<std::string, std::unique_ptr<Source>> prefabs;
+    std::map<std::string, std::unique_ptr<Source>> parts;
     std::set<std::string> tags;
     bool tagsRead = false;
 
@@ -143,6 +144,29 @@ struct SceneFiles::Impl {
         return raw;
     }
 
+    const Source* part(const std::string& name, std::string& error) {
+        auto it = parts.find(name);
+        if (it != parts.end()) return it->second.get();
+        if (!safeName(name)) {
+            error = "bad part name \"" + name + "\"";
+            return nullptr;
+        }
+        auto src = std::make_unique<Source>();
+        src->file = "scenes/parts/" + name + ".xml";
+        if (!readFile(engine.contentPath(src->file), src->text)) {
+            error = src->file + ": part not found";
+            return nullptr;
+        }
+        if (!parseSource(*src, error)) return nullptr;
+        if (std::string(src->doc.document_element().name()) != "part") {
+            error = src->file + ":" + std::to_string(src->lineOf(src->doc.document_element())) + ": a part file is <part>";
+            return nullptr;
+        }
+        const Source* raw = src.get();
+        parts[name] = std::move(src);
+        return raw;
+    }
+
     void readTags() {
         if (tagsRead) return;
         tagsRead = true;
@@ -161,10 +185,12 @@ struct SceneFiles::Impl {
 class Builder {
 public:
     Builder(SceneFiles::Impl& impl, SceneFiles& files, Scene& scene, const Source& src)
-        : impl_(impl), files_(files), scene_(scene), src_(src) {}
+        : impl_(impl), files_(files), scene_(scene), src_(&src) {}
 
+    // "file:line" of a node of the file being read.
+    std::string where(const pugi::xml_node& n) const { return src_->file + ":" + std::to_string(src_->lineOf(n)); }
     bool fail(const pugi::xml_node& n, const std::string& what) {
-        if (error_.empty()) error_ = src_.file + ":" + std::to_string(src_.lineOf(n)) + ": " + what;
+        if (error_.empty()) error_ = where(n) + ": " + what;
         return false;
     }
     const std::string& error() const { return error_; }
@@ -199,6 +225,8 @@ public:
                 if (!buildObject(child, o, {})) return nullptr;
             } else if (el == "instance") {
                 if (!buildInstance(child, o)) return nullptr;
+            } else if (el == "include") {
+                if (!buildInclude(child, o)) return nullptr;
             } else if (!buildComponent(child, o)) {
                 return nullptr;
             }
@@ -241,6 +269,42 @@ public:
         return o;
     }
 
+    // A part of a scene kept in its own file (content/scenes/parts/NAME.xml, <part> holding
+    // objects): built as if written here, so references cross freely between the parts.
+    bool buildInclude(const pugi::xml_node& n, GameObject* parent, std::vector<GameObject*>* roots = nullptr) {
+        for (auto a : n.attributes())
+            if (std::string(a.name()) != "part") return fail(n, "unknown include attribute \"" + std::string(a.name()) + "\"");
+        std::string part = n.attribute("part").value();
+        std::string err;
+        const Source* src = impl_.part(part, err);
+        if (!src) return fail(n, err);
+        if (++includeDepth_ > 8) return fail(n, "parts included too deep");
+        const Source* outer = src_;
+        src_ = src;
+        bool ok = true;
+        for (auto child : src->doc.document_element().children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string el = child.name();
+            GameObject* o = nullptr;
+            if (el == "object")
+                o = buildObject(child, parent, {});
+            else if (el == "instance")
+                o = buildInstance(child, parent);
+            else if (el == "include")
+                ok = buildInclude(child, parent, roots);
+            else
+                ok = fail(child, "unexpected element <" + el + "> in a part");
+            if (el == "object" || el == "instance") {
+                ok = o != nullptr;
+                if (o && roots) roots->push_back(o);
+            }
+            if (!ok) break;
+        }
+        src_ = outer;
+        --includeDepth_;
+        return ok;
+    }
+
     bool readCoord(const pugi::xml_node& n, const char* k, float& v) {
         auto a = n.attribute(k);
         if (!a) return true;
@@ -267,7 +331,7 @@ public:
             if (child.type() != pugi::node_element) continue;
             XmlElement e;
             e.name = child.name();
-            e.line = src_.lineOf(child);
+            e.line = src_->lineOf(child);
             for (auto a : child.attributes()) e.attributes.push_back({a.name(), a.value()});
             std::string err = c->readElement(e);
             if (!err.empty()) return fail(child, err);
@@ -288,7 +352,7 @@ public:
         Fields f;
         probe->describe(f);
         if (!f.findHandler(handler)) return fail(n, "unknown handler \"" + binding + "\"");
-        if (!obj.empty()) handlerObjects_.push_back({obj, src_.lineOf(n)});
+        if (!obj.empty()) handlerObjects_.push_back({obj, where(n)});
         return true;
     }
 
@@ -332,7 +396,7 @@ public:
         case FieldKind::ObjectList: {
             auto names = splitWords(v);
             if (e.kind != FieldKind::ObjectList && names.size() > 1) return fail(n, what + " names one object");
-            pendingFields_.push_back({e, names, src_.lineOf(n), type});
+            pendingFields_.push_back({e, names, where(n), type});
             return true;
         }
         }
@@ -349,7 +413,7 @@ public:
     bool resolve() {
         if (!error_.empty()) return false;
         for (auto& r : refs_) {
-            std::string at = src_.file + ":" + std::to_string(r.line) + ": ";
+            std::string at = r.at + ": ";
             std::vector<GameObject*> found;
             for (auto& name : r.names) {
                 GameObject* o = byName(name);
@@ -380,9 +444,9 @@ public:
                 break;
             }
         }
-        for (auto& [name, line] : handlerObjects_)
+        for (auto& [name, at] : handlerObjects_)
             if (!byName(name)) {
-                error_ = src_.file + ":" + std::to_string(line) + ": unknown object \"" + name + "\" in a handler";
+                error_ = at + ": unknown object \"" + name + "\" in a handler";
                 return false;
             }
         return true;
@@ -398,20 +462,24 @@ private:
     struct PendingRef {
         FieldEntry entry;
         std::vector<std::string> names;
-        int line;
+        std::string at; // file:line
         std::string type;
     };
     SceneFiles::Impl& impl_;
     SceneFiles& files_;
     Scene& scene_;
-    const Source& src_;
+    const Source* src_;
     std::string error_;
     std::vector<std::pair<std::string, GameObject*>> names_;
     std::vector<PendingRef> pendingFields_;
     std::vector<PendingRef> refs_;
-    std::vector<std::pair<std::string, int>> handlerObjects_;
+    std::vector<std::pair<std::string, std::string>> handlerObjects_;
     std::vector<Component*> loaded_;
     int depth_ = 0;
+    int includeDepth_ = 0;
+
+public:
+    bool includeAtTop(const pugi::xml_node& n, std::vector<GameObject*>& roots) { return buildInclude(n, nullptr, &roots); }
 };
 
 SceneFiles::SceneFiles(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
@@ -463,7 +531,13 @@ bool SceneFiles::loadSceneText(Scene& scene, const std::string& text, const std:
             o = b.buildObject(n, nullptr, {});
         else if (el == "instance")
             o = b.buildInstance(n, nullptr);
-        else
+        else if (el == "include") {
+            if (!b.includeAtTop(n, roots)) {
+                ok = false;
+                break;
+            }
+            continue;
+        } else
             b.fail(n, "unexpected element <" + el + "> in a scene");
         if (!o) {
             ok = false;

@@ -10,7 +10,11 @@
 //       <object name="child"> ... </object>       children
 //     </object>
 //     <instance prefab="fire" name="Fire1" x="10" y="20"/>   a template placed in the scene
+//     <include part="shop"/>                    objects kept in content/scenes/parts/shop.xml
 //   </scene>
+//
+// A part (<part> holding objects) is built as if it were written where it is included, so
+// references cross freely between a scene's parts.
 //
 // A template (content/prefabs/NAME.xml) is <prefab><object ...>...</object></prefab>; its
 // references may only name objects inside it.

@@ -95,6 +95,12 @@ TEST(SceneFile, TheFeatureSceneBuildsEverything) {
     world.frames(13); // 0.2 s: the third frame of the clip
     EXPECT_EQ(s.FindAny("Flag")->GetComponent<Sprite>()->texture, "flag_2");
 
+    // A part's objects join the scene, and references cross between them.
+    GameObject* fromPart = s.Find("HudGadget");
+    ASSERT_NE(fromPart, nullptr);
+    EXPECT_EQ(fromPart->GetComponent<Gadget>()->target.get(), hub);
+    EXPECT_EQ(s.Find("UsesPart")->GetComponent<Gadget>()->target.get(), fromPart);
+
     // The button is wired to the handler.
     auto* button = s.FindAny("PressMe")->GetComponent<Button>();
     ASSERT_TRUE(button->press());
@@ -148,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no name", "<scene>\n<object x=\"1\"/>\n</scene>", "scenes/test.xml:2: an object needs a name"},
         BadCase{"number", "<scene>\n<object name=\"a\" x=\"left\"/>\n</scene>", "scenes/test.xml:2: x must be a number"},
         BadCase{"clip", "<scene>\n<object name=\"a\"><Sprite/><Animator>\n<clip name=\"w\" frames=\"a\" fps=\"-1\"/></Animator></object>\n</scene>", "scenes/test.xml:3: clip \"w\": fps must be a positive number"},
-        BadCase{"root", "<level/>", "a scene file is <scene>"}),
+        BadCase{"root", "<level/>", "a scene file is <scene>"},
+        BadCase{"missing part", "<scene>\n<include part=\"nope\"/>\n</scene>", "scenes/test.xml:2: scenes/parts/nope.xml: part not found"},
+        BadCase{"error inside a part names the part", "<scene>\n<include part=\"badpart\"/>\n</scene>", "scenes/parts/badpart.xml:3: unknown reference \"Nowhere\""}),
     [](const ::testing::TestParamInfo<BadCase>& i) {
         std::string n = i.param.what;
         for (char& c : n)

@@ -1,0 +1,76 @@
+#include "persistence/save_load.h"
+
+#include <fstream>
+
+#include "persistence/save_file.h"
+#include "platform/engine.h"
+#include "platform/registry.h"
+
+namespace castra {
+
+void SaveLoad::describe(Fields& f) {
+    f.ref("StatsObj", StatsObj);
+    f.handler("SaveGame", [this] { SaveGame(); });
+    f.handler("LoadGame", [this] { LoadGame(); });
+    f.handler("loadPP", [this] { loadPP(); });
+}
+
+void SaveLoad::Start() {
+    filePath = device().persistentDataPath() + "/";
+    if (GameObject* o = StatsObj.get()) StatsObjCo = o->GetComponent<Stats>();
+    if (!gameLoaded) {
+        gameLoaded = true;
+        LoadGame();
+    }
+}
+
+void SaveLoad::OnApplicationPause(bool paused) {
+    if (paused) SaveGame();
+    // Every running timer of the campaign director starts again from now.
+    TopManagerState::time = static_cast<float>(time().realtimeSinceStartup) + 40;
+}
+
+void SaveLoad::SaveGame() {
+    Log& l = log();
+    writeSaveFile(device().persistentDataPath(), [&l](const std::string& line) { l.line(line); });
+}
+
+void SaveLoad::LoadGame() {
+    Log& l = log();
+    SaveLoadOutcome outcome =
+        loadSaveFile(device().persistentDataPath(), [&l](const std::string& line) { l.line(line); });
+    if (outcome == SaveLoadOutcome::NotFound) {
+        if (Stats* s = StatsObjCo.get()) s->message(std::string(kSaveNotFoundMessage));
+    } else if (outcome == SaveLoadOutcome::Loaded) {
+        LoadScene("sc1");
+    }
+}
+
+std::string readSetting(const std::string& settingsFile, const std::string& key) {
+    std::ifstream in(settingsFile);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        auto trim = [](std::string s) {
+            size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+            return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+        };
+        if (trim(line.substr(0, eq)) == key) return trim(line.substr(eq + 1));
+    }
+    return "";
+}
+
+void SaveLoad::loadPP() {
+    std::string url = readSetting(engine().contentPath("settings.txt"), "privacy_url");
+    if (url.empty()) {
+        debugLog("No privacy address is set (privacy_url in content/settings.txt)");
+        return;
+    }
+    device().OpenURL(url); // refuses anything but http and https
+}
+
+CASTRA_REGISTER_COMPONENT(SaveLoad)
+
+} // namespace castra

@@ -1,0 +1,23 @@
+#pragma once
+// The relay on the object named "GameManager": its flag blocks world input (opening the shop,
+// tapping a placed building, paying jewels) while the shop is open or a building is on the pad.
+
+#include "platform/behaviour.h"
+
+namespace castra {
+
+class Relay : public Behaviour {
+    CASTRA_COMPONENT(Relay)
+public:
+    void describe(Fields& f) override { f.field("pauseInput", pauseInput); }
+    bool pauseInput = false;
+
+    // The relay of the scene's "GameManager", or null.
+    static Relay* of(Scene& scene);
+};
+
+// Presses a public handler of a behaviour by name, as its button would. False when the object,
+// the behaviour or the handler is missing.
+bool invokeHandler(GameObject* obj, std::string_view typeName, std::string_view handler);
+
+} // namespace castra

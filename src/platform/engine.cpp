@@ -51,6 +51,7 @@ bool Engine::loadSceneNow(const std::string& name, std::string* error) {
         return false;
     }
     old.reset();
+    log_.line("Scene loaded: " + name);
     return true;
 }
 

@@ -1,0 +1,116 @@
+// The saved game in the running game: read once when the first battle scene starts, written
+// when the application is paused.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "persistence/save_file.h"
+#include "persistence/save_load.h"
+#include "support/test_world.h"
+
+namespace castra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) / ("saveload-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        world.e().device().setPersistentDataPath(dir.string());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void startCamp() {
+        std::string err;
+        ASSERT_TRUE(world.loadText("<scene><include part=\"purse\"/></scene>", err, "sc1")) << err;
+        world.frames(1);
+    }
+    void writeFile(const std::string& text) {
+        std::ofstream(dir / "LegatusSave.txt", std::ios::binary) << text;
+    }
+    std::string label(const std::string& name) { return world.scene().FindAny(name)->GetComponent<Label>()->text; }
+
+    test::TestWorld world;
+    fs::path dir;
+};
+
+TEST_F(SaveLoadTest, NoFileTellsThePlayerAndLoadsNothing) {
+    startCamp();
+    world.frames(1);
+    EXPECT_EQ(label("UserMessages"), "Previous saved game not found");
+    EXPECT_FALSE(world.e().pendingScene());
+    EXPECT_TRUE(SaveLoadState::gameLoaded);
+    EXPECT_FALSE(SaveLoadState::oneLoad);
+    EXPECT_EQ(TopManagerState::step, -10);
+}
+
+TEST_F(SaveLoadTest, AFileIsReadOnceAndTheCampIsLoadedAgain) {
+    struct Case {
+        const char* stats;
+        int32_t step;
+    };
+    for (Case c : {Case{"900,7,3", -20}, Case{"900,7,1", -10}}) {
+        resetClassWideState();
+        writeFile(std::string("###LEGION###\n12\n###STATS###\n") + c.stats + "\n###EOF1###\n###EOF2###\n");
+        startCamp();
+        EXPECT_EQ(ManagerState::tLegion, 12);
+        EXPECT_FLOAT_EQ(StatsState::gold, 900);
+        EXPECT_EQ(TopManagerState::step, c.step);
+        world.frames(1); // the requested camp load happens at the end of the frame
+        EXPECT_EQ(world.scene().name(), "sc1");
+        EXPECT_TRUE(world.e().log().contains("scenes/sc1.xml") || world.scene().Find("Stats") != nullptr);
+        // A second start in the new scene does not read again.
+        ManagerState::tLegion = 99;
+        startCamp();
+        EXPECT_EQ(ManagerState::tLegion, 99);
+    }
+}
+
+TEST_F(SaveLoadTest, PausingWritesTheFileAndEveryPauseOrResumeMovesTheDirectorsMark) {
+    startCamp();
+    world.frames(59);
+    BuildingCreatorState::nBuildings = 2;
+    BuildingCreatorState::buildingx[0] = 1024;
+    BuildingCreatorState::buildingy[0] = -362;
+    BuildingCreatorState::buildingtype[0] = 0;
+    BuildingCreatorState::buildingstate[0] = 1;
+    BuildingCreatorState::buildingx[1] = 5;
+    BuildingCreatorState::buildingstate[1] = -1; // burnt: not saved
+    world.e().applicationPause(true);
+    EXPECT_FLOAT_EQ(TopManagerState::time, 1.0f + 40);
+    std::ifstream in(dir / "LegatusSave.txt");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "###Buildings###");
+    std::getline(in, first);
+    EXPECT_EQ(first, "1024,-362,0");
+    std::getline(in, first);
+    EXPECT_EQ(first, "###LEGION###");
+    EXPECT_TRUE(world.e().log().contains("GameSaved:" + (dir / "LegatusSave.txt").string()));
+    world.frames(60);
+    fs::remove(dir / "LegatusSave.txt");
+    world.e().applicationPause(false); // resuming writes nothing but moves the mark too
+    EXPECT_FLOAT_EQ(TopManagerState::time, 2.0f + 40);
+    EXPECT_FALSE(fs::exists(dir / "LegatusSave.txt"));
+}
+
+TEST_F(SaveLoadTest, APrivacyAddressThatIsNotAWebAddressIsNotOpened) {
+    EXPECT_TRUE(Device::isWebAddress("https://castra-game.example/privacy"));
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "ftp://x", ""})
+        EXPECT_FALSE(Device::isWebAddress(bad)) << bad;
+    startCamp();
+    auto* sl = world.scene().Find("SaveLoad")->GetComponent<SaveLoad>();
+    std::vector<std::string> opened;
+    world.e().device().setUrlOpener([&](const std::string& u) { opened.push_back(u); });
+    sl->loadPP();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+}
+
+} // namespace
+} // namespace castra

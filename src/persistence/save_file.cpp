@@ -411,10 +411,14 @@ SaveLoadOutcome loadSaveFile(const std::string& dataFolder, const SaveLog& log,
         return SaveLoadOutcome::NotStarted;
     SaveLoadState::oneLoad = false;
 
+    if (dataFolder.empty()) {
+        if (log)
+            log("No saved game read: no data folder");
+        return SaveLoadOutcome::NotFound;
+    }
     const std::string path = saveFilePath(dataFolder);
     std::string content;
-    const int err = dataFolder.empty() ? ENOENT : fs.readFile(path, content);
-    if (err != 0) {
+    if (const int err = fs.readFile(path, content)) {
         if (log)
             log("No saved game read from " + path + ": " + errorText(err));
         return SaveLoadOutcome::NotFound;

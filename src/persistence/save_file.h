@@ -50,7 +50,7 @@ std::string buildSaveText();
 struct SaveReadReport {
     int32_t pairs = 0;         // complete marker/value pairs looked at
     int32_t buildings = 0;     // entries stored into the building snapshot
-    int32_t problems = 0;      // pairs or values passed over as malformed
+    int32_t problems = 0;      // values or pairs passed over: malformed, or buildings past 100
     bool endMarker = false;    // "###EOF1###" was reached
 };
 

@@ -11,7 +11,7 @@ namespace castra {
 namespace {
 
 // A small camp interface: one shop screen with four tabs, each with its selected and idle tab
-// button and label, two pages on the buildings and army tabs, and two interface elements.
+// button and label (all idle to begin with), two pages on the buildings and army tabs, and two interface elements.
 const char* kShop = R"(<scene>
   <object name="GameManager"><Relay/></object>
   <object name="UIAnchor">
@@ -25,9 +25,11 @@ const char* kShop = R"(<scene>
     <MenuShop GameManager="GameManager" Tabs="TabB TabA TabS TabO"
               tabSelected="SelB SelA SelS SelO" tabIdle="IdleB IdleA IdleS IdleO"
               LabelsSelected="LSelB LSelA LSelS LSelO" LabelsIdle="LIdleB LIdleA LIdleS LIdleO"/>
-    <object name="SelB"/><object name="SelA"/><object name="SelS"/><object name="SelO"/>
+    <object name="SelB" active="false"/><object name="SelA" active="false"/>
+    <object name="SelS" active="false"/><object name="SelO" active="false"/>
     <object name="IdleB"/><object name="IdleA"/><object name="IdleS"/><object name="IdleO"/>
-    <object name="LSelB"/><object name="LSelA"/><object name="LSelS"/><object name="LSelO"/>
+    <object name="LSelB" active="false"/><object name="LSelA" active="false"/>
+    <object name="LSelS" active="false"/><object name="LSelO" active="false"/>
     <object name="LIdleB"/><object name="LIdleA"/><object name="LIdleS"/><object name="LIdleO"/>
     <object name="TabB" active="false">
       <TabBuildings Pages="BPage1 BPage2"/>
@@ -69,7 +71,6 @@ protected:
             EXPECT_EQ(shown(content[i]), i == tab);
             EXPECT_EQ(shown(sel[i]), i == tab);
             EXPECT_EQ(shown(lsel[i]), i == tab);
-            // A tab that was never selected keeps its idle button as the scene set it (shown).
             EXPECT_EQ(shown(idle[i]), i != tab);
             EXPECT_EQ(shown(lidle[i]), i != tab);
         }

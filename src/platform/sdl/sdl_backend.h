@@ -1,8 +1,10 @@
 #pragma once
 // The window backend: SDL2 window and renderer, input, SDL_mixer sound, SDL_ttf text.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -12,7 +14,11 @@ struct SdlOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     // Draw into an offscreen surface with the software renderer (screenshots, no display).
+    // The clock then advances exactly 1/60 s a frame, so pictures do not depend on the machine,
+    // and sound goes to SDL's silent driver.
     bool offscreen = false;
+    // Where pictures and sounds are looked for until the engine is known (the engine's own
+    // content folders are used from its first frame on). Empty: the build's folders.
     std::string contentDir, generatedDir;
 };
 
@@ -21,5 +27,21 @@ std::unique_ptr<Backend> makeSdlBackend(const SdlOptions& options, std::string& 
 
 // Writes the last presented frame of an SDL backend to a PNG file.
 bool saveScreenshot(Backend& backend, const std::string& path, std::string& error);
+
+// The last presented frame as 8-bit RGB, row by row from the top-left corner (tests, tools).
+struct FramePixels {
+    struct Pixel {
+        uint8_t r = 0, g = 0, b = 0;
+        bool operator==(const Pixel&) const = default;
+    };
+    int width = 0, height = 0;
+    std::vector<Pixel> pixels;
+    Pixel at(int x, int y) const { return pixels.at(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)); }
+};
+bool readFrame(Backend& backend, FramePixels& out, std::string& error);
+
+// The size a picture declares in its <svg> element (width and height, else the viewBox), in
+// pixels. False when the text is not an SVG document or declares no usable size.
+bool svgNaturalSize(const std::string& svgText, float& width, float& height);
 
 } // namespace castra

@@ -1,0 +1,758 @@
+#include "camp/building_creator.h"
+
+#include <algorithm>
+
+#include "camp/building_selector.h"
+#include "camp/camp_layout.h"
+#include "camp/footprint.h"
+#include "camp/grid.h"
+#include "combat/building_details.h"
+#include "economy/construction.h"
+#include "economy/stats.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "ui/menus.h"
+#include "ui/relay.h"
+
+namespace castra {
+
+namespace {
+
+constexpr const char* kArrowTags[] = {"NE", "NW", "SE", "SW"};
+
+void setLabelOfTag(Scene& scene, const char* tag, const std::string& value) {
+    if (GameObject* o = scene.FindWithTag(tag))
+        if (auto* l = o->GetComponent<Label>()) l->text = value;
+}
+
+GameObject* firstChildTagged(GameObject* o, const std::string& tag) {
+    if (!o) return nullptr;
+    for (GameObject* c : o->children())
+        if (c->tag == tag && !c->destroyPending()) return c;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- texts
+
+std::array<std::string, 10> BuildingCreator::hintTexts(int32_t lang) {
+    std::array<std::string, 10> t;
+    if (lang == 1) {
+        t[0] = "Pour accelerer le processus de construction vous pouvez utiliser votre reserve de joyaux en "
+               "cliquant sur le bouton orange.";
+        t[1] = "Cliquez sur la piece d artillerie pour envoyer un boulet ou lance.";
+    } else {
+        t[0] = "To accelerate the building process you can use your reserve of jewels by clicking on the orange "
+               "button.";
+        t[1] = "Click on the artillery piece to cast a weapon.";
+    }
+    return t;
+}
+
+std::string BuildingCreator::notEnoughGoldText(int32_t lang) {
+    return lang == 1 ? "Pas assez d'or. Achetez de l'or" : "Not enough gold. Get More gold.";
+}
+
+std::string BuildingCreator::registryFullText(int32_t lang) {
+    return lang == 1 ? "Le camp est plein. Demolissez un batiment pour en construire un autre."
+                     : "The camp is full. Demolish a building to build another.";
+}
+
+// ---- set-up
+
+void BuildingCreator::describe(Fields& f) {
+    f.field("gridx", gridx);
+    f.field("gridy", gridy);
+    f.field("buildingZ", buildingZ);
+    f.field("padZ", padZ);
+    f.field("grassZ", grassZ);
+    f.field("grassi", grassi);
+    f.field("pivotCorrection", pivotCorrection);
+    f.field("displacedonZ", displacedonZ);
+    f.field("currentSelection", currentSelection);
+    f.field("isReselect", isReselect);
+    f.field("inCollision", inCollision);
+    f.field("buildingIndex", buildingIndex);
+    f.field("ilang", ilang);
+    f.field("BuildingsXML", BuildingsXML);
+    f.prefabs("BuildingTemplates", BuildingTemplates);
+    f.prefab("Grass3x", Grass3x);
+    f.prefab("Grass4x", Grass4x);
+    f.ref("BuildingsGroup", BuildingsGroup);
+    f.ref("MovingPad", MovingPad);
+    f.ref("DummyObj", DummyObj);
+    f.ref("BuildingSelectedPanel", BuildingSelectedPanel);
+    f.ref("StatsObjObjPad", StatsObjObjPad);
+    f.ref("StatsObjObjName", StatsObjObjName);
+    f.ref("StatsObjObjDescription", StatsObjObjDescription);
+    f.ref("ProductionLabel", ProductionLabel);
+    f.ref("StatsObjObjCoin", StatsObjObjCoin);
+    f.ref("StatsObjObjMana", StatsObjObjMana);
+    f.ref("StatsObjObjGoldProduction", StatsObjObjGoldProduction);
+    f.ref("StatsObjObjManaProduction", StatsObjObjManaProduction);
+    f.ref("BuildFast", BuildFast);
+    f.ref("ArtiBuild", ArtiBuild);
+    f.ref("ArrowGold", ArrowGold);
+    f.ref("gameManager", gameManager);
+    f.ref("UIAnchor", UIAnchor);
+    f.ref("ConfirmationScreen", ConfirmationScreen);
+    f.handler("OnBuild0", [this] { OnBuild0(); });
+    f.handler("OnBuild1", [this] { OnBuild1(); });
+    f.handler("OnBuild2", [this] { OnBuild2(); });
+    f.handler("OnBuild3", [this] { OnBuild3(); });
+    f.handler("OnBuild4", [this] { OnBuild4(); });
+    f.handler("MoveNW", [this] { MoveNW(); });
+    f.handler("MoveNE", [this] { MoveNE(); });
+    f.handler("MoveSE", [this] { MoveSE(); });
+    f.handler("MoveSW", [this] { MoveSW(); });
+    f.handler("OK", [this] { OK(); });
+    f.handler("Cancel", [this] { Cancel(); });
+    f.handler("OnReselect0", [this] { OnReselect(0); });
+    f.handler("OnReselect1", [this] { OnReselect(1); });
+    f.handler("OnReselect2", [this] { OnReselect(2); });
+    f.handler("OnReselect3", [this] { OnReselect(3); });
+    f.handler("OnReselect4", [this] { OnReselect(4); });
+    f.handler("ActivateMovingPad", [this] { ActivateMovingPad(); });
+    f.handler("ActivateStatsObjObjPad", [this] { ActivateStatsObjObjPad(); });
+    f.handler("DeactivateStatsObjObjPad", [this] { DeactivateStatsObjObjPad(); });
+    f.handler("DeactivateStatsObjObjPadSound", [this] { DeactivateStatsObjObjPadSound(); });
+    f.handler("CloseBuildFast", [this] { CloseBuildFast(); });
+    f.handler("CloseArtiBuild", [this] { CloseArtiBuild(); });
+    f.handler("UpdatePrices", [this] { UpdatePrices(); });
+    f.handler("placeOnager", [this] { placeOnager(); });
+    f.handler("placeBallista", [this] { placeBallista(); });
+    f.handler("StartOver", [this] { StartOver(); });
+}
+
+// Made with its scene: the per-scene counters start again.
+void BuildingCreator::Awake() { resetOnBuildingCreatorCreated(); }
+
+void BuildingCreator::Start() {
+    if (!GetBuildingsXML()) return;
+    if (GameObject* s = Find("Stats")) stats_ = s->GetComponent<Stats>();
+    soundFX_ = Find("SoundFX");
+    ilang = languageIndex(device().systemLanguage() == SystemLanguage::French);
+    text = hintTexts(ilang);
+    if (TopManagerState::step >= 100) return; // the village battle rebuilds no camp
+
+    const int32_t n = std::clamp(TopManagerState::nBuildingsRemaining, int32_t{0}, kBuildingSlots);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t k = TopManagerState::buildingtype[i];
+        if (!findBuildingKind(k)) {
+            fail("the saved camp holds a building of unknown kind " + std::to_string(k) + " at entry " +
+                 std::to_string(i));
+            return;
+        }
+        if (nBuildings >= kBuildingSlots) {
+            fail("the building registry is full: the rest of the saved camp is not rebuilt");
+            return;
+        }
+        instantiateAndRePlaceRomanBuildings(TopManagerState::buildingx[i], TopManagerState::buildingy[i], k);
+        if (int32_t* c = buildingKindCounter(k, TopManagerState::step)) ++*c;
+    }
+}
+
+void BuildingCreator::Update() {
+    if (nBuildingsLegion < 1) nBuildingsLegion = 0;
+    if (nBuildingsCent < 1) nBuildingsCent = 0;
+    if (nBuildingsCaval < 1) nBuildingsCaval = 0;
+}
+
+bool BuildingCreator::GetBuildingsXML() {
+    CatalogueError err;
+    if (!readCatalogueFile(engine().contentPath(BuildingsXML), kBuildingCatalogue, buildings, err)) {
+        fail(err.message);
+        return false;
+    }
+    return true;
+}
+
+// ---- helpers
+
+void BuildingCreator::fail(const std::string& what) { debugLog("BuildingCreator: " + what); }
+
+const CatalogueRecord* BuildingCreator::record(int32_t kind) {
+    CatalogueError err;
+    const CatalogueRecord* r = kind >= 0 ? buildings.at(static_cast<size_t>(kind), err) : nullptr;
+    if (!r) fail(err.failed() ? err.message : "no building of kind " + std::to_string(kind));
+    return r;
+}
+
+Relay* BuildingCreator::relay() const {
+    if (GameObject* g = gameManager.get())
+        if (auto* r = g->GetComponent<Relay>()) return r;
+    return Relay::of(scene());
+}
+
+void BuildingCreator::setPause(bool on) {
+    if (Relay* r = relay()) r->pauseInput = on;
+}
+
+Stats* BuildingCreator::stats() {
+    if (!stats_)
+        if (GameObject* s = Find("Stats")) stats_ = s->GetComponent<Stats>();
+    return stats_.get();
+}
+
+void BuildingCreator::sound(const char* what) {
+    if (!soundFX_) soundFX_ = Find("SoundFX");
+    invokeHandler(soundFX_.get(), "SoundFX", what);
+}
+
+void BuildingCreator::show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+GameObject* BuildingCreator::makeFrom(int32_t slot, Vec3 at) {
+    if (slot < 0 || static_cast<size_t>(slot) >= BuildingTemplates.size() ||
+        BuildingTemplates[static_cast<size_t>(slot)].empty()) {
+        fail("no building template in slot " + std::to_string(slot));
+        return nullptr;
+    }
+    GameObject* o = Instantiate(BuildingTemplates[static_cast<size_t>(slot)], at);
+    if (!o) fail("the building template in slot " + std::to_string(slot) + " could not be made");
+    return o;
+}
+
+GameObject* BuildingCreator::makeFootprint(int32_t kind, Vec3 at) {
+    const BuildingKind* bk = findBuildingKind(kind);
+    const PrefabRef& p = bk && bk->grassi == 4 ? Grass4x : Grass3x;
+    GameObject* g = p.empty() ? nullptr : Instantiate(p, at);
+    if (!g) fail("no footprint template for kind " + std::to_string(kind));
+    return g;
+}
+
+GrassCollider* BuildingCreator::detector() const {
+    GameObject* g = selectedGrass.get();
+    return g ? g->GetComponentInChildren<GrassCollider>() : nullptr;
+}
+
+bool BuildingCreator::busy() const { return removing_ || isReselect || selectedBuilding.get() != nullptr; }
+
+void BuildingCreator::clearSelection() {
+    selectedBuilding.reset();
+    selectedGrass.reset();
+    chosenEntry_ = -1;
+}
+
+// The arrows keep their offsets from the pad while it moves.
+void BuildingCreator::placeArrows() {
+    GameObject* pad = MovingPad.get();
+    if (!pad) return;
+    for (const char* tag : kArrowTags) {
+        Vec2 off;
+        if (!grid::arrowOffset(grassi, tag, off)) continue;
+        for (GameObject* a : scene().FindGameObjectsWithTag(tag)) {
+            Vec3 p = pad->position();
+            a->setPosition({p.x + off.x, p.y + off.y, a->position().z});
+        }
+    }
+}
+
+// ---- buying
+
+void BuildingCreator::build(int kind) {
+    // One selection at a time: a purchase while another is on the pad, chosen or being
+    // removed would strand it.
+    if (busy()) return;
+    currentSelection = kind;
+    VerifyConditions();
+}
+
+void BuildingCreator::VerifyConditions() {
+    if (busy()) return;
+    const int32_t k = currentSelection;
+    const CatalogueRecord* r = record(k);
+    if (!r) return;
+    MainMenu* menu = MainMenu::of(scene());
+    Stats* st = stats();
+
+    // A full registry refuses the purchase before anything is paid.
+    if (nBuildings >= kBuildingSlots) {
+        if (menu) {
+            menu->OnCloseShop();
+            menu->constructionGreenlit = false;
+        }
+        if (st) st->message(registryFullText(ilang));
+        return;
+    }
+
+    CatalogueError err;
+    const bool goldPaid = paidInGold(*r, TopManagerState::step, err);
+    if (err) return fail(err.message);
+    int32_t cost = 0;
+    if (goldPaid) {
+        cost = requireResCost(*r, err);
+        if (err) return fail(err.message);
+        if (Stats::gold < static_cast<float>(cost)) {
+            if (menu) menu->OnCloseShop();
+            if (st) st->message(notEnoughGoldText(ilang));
+            show(ArrowGold.get(), true);
+            if (menu) menu->constructionGreenlit = false;
+            return;
+        }
+    }
+    if (menu) menu->constructionGreenlit = true;
+    // Each field is used as it comes: a bad one stops here, what came before stays done.
+    const int32_t pop = requireInt(*r, "PopBonus", err);
+    if (err) return fail(err.message);
+    if (st) st->maxPopulation += pop;
+    const int32_t xp = requireInt(*r, "XpAward", err);
+    if (err) return fail(err.message);
+    if (st) st->experience += xp;
+    if (!goldPaid) {
+        cost = requireResCost(*r, err);
+        if (err) return fail(err.message);
+    }
+    if (goldPaid)
+        Stats::gold -= static_cast<float>(cost);
+    else if (st)
+        st->mana -= static_cast<float>(cost); // mana may go below zero
+    if (st) st->update = true;
+    LoadBuilding();
+    // The shop's offer only buys: the shop closes here so the building can be steered.
+    if (menu && selectedBuilding) menu->OnCloseShopToBuild();
+}
+
+void BuildingCreator::LoadBuilding() {
+    const int32_t k = currentSelection;
+    const BuildingKind* bk = findBuildingKind(k);
+    if (!bk) return fail("no building of kind " + std::to_string(k));
+    setPause(true);
+    pivotCorrection = false;
+    GameObject* b = makeFrom(bk->templateSlot, {0, 0, static_cast<float>(buildingZ)});
+    GameObject* g = b ? makeFootprint(k, {0, 0, grassZ - grid::kCarriedGrassDrop}) : nullptr;
+    if (!b || !g) {
+        if (b) Destroy(b);
+        setPause(false);
+        return;
+    }
+    selectedGrass = g;
+    grassi = bk->grassi;
+    pivotCorrection = bk->pivotCorrection;
+    SelectObject(std::string(bk->tag));
+    if (auto* d = b->GetComponent<BuildingDetails>()) {
+        d->buildingIndex = k;
+        d->strength = d->strength1 = bk->strengthBought;
+    }
+    if (selectedBuilding.get() != b) {
+        // The template does not carry the kind's tag: nothing is on the pad.
+        fail("the template of kind " + std::to_string(k) + " is not tagged " + std::string(bk->tag));
+        Destroy(b);
+        Destroy(g);
+        selectedBuilding.reset();
+        selectedGrass.reset();
+        show(BuildingSelectedPanel.get(), false);
+        show(MovingPad.get(), false);
+        setPause(false);
+    }
+}
+
+void BuildingCreator::SelectObject(const std::string& tag) {
+    show(BuildingSelectedPanel.get(), true);
+    GameObject* found = nullptr;
+    for (GameObject* o : scene().FindGameObjectsWithTag(tag)) {
+        auto* sel = o->GetComponent<BuildingSelector>();
+        if (sel && sel->isSelected) {
+            found = o;
+            break;
+        }
+    }
+    if (!found) {
+        Move(-1);
+        return;
+    }
+    selectedBuilding = found;
+    GameObject* pad = MovingPad.get();
+    show(pad, true);
+    placeArrows();
+    const Vec2 p = grid::snapStart(DummyObj ? DummyObj->position().xy() : Vec2{}, gridx, gridy, pivotCorrection);
+    found->setPosition({p.x, p.y, static_cast<float>(buildingZ) - 2});
+    if (GameObject* g = selectedGrass.get())
+        g->setPosition({p.x + grid::kFootprintDx, p.y + grid::kFootprintDy, grassZ - grid::kCarriedGrassDrop});
+    if (pad) {
+        pad->setPosition({p.x, p.y, padZ});
+        found->setParent(pad);
+    }
+    found->setZ(found->position().z - 2);
+    if (GameObject* g = selectedGrass.get()) g->setParent(found);
+    setPause(true);
+    Move(-1);
+}
+
+// ---- moving
+
+void BuildingCreator::Move(int i) {
+    sound("Move");
+    GameObject* pad = MovingPad.get();
+    if (pad && pad->activeSelf() && i >= 0 && i <= 3) {
+        const Vec2 d = grid::diagonalStep(i, gridx, gridy);
+        pad->translate({d.x, d.y, 0});
+    }
+    // On the village battlefield the registry stands in for the footprints' contacts.
+    if (TopManagerState::step > 100 && nBuildings >= 1 && pad) {
+        GrassCollider* det = detector();
+        GameObject* g = selectedGrass.get();
+        if (!det || !g) return;
+        const bool over = grid::villageOverlap(pad->position().xy(), nBuildings, buildingx, buildingy, buildingtype);
+        det->inCollision = over;
+        colourSpritesUnder(g, over ? GrassCollider::kRed : GrassCollider::kClear);
+    }
+}
+
+// ---- confirming
+
+void BuildingCreator::OK() {
+    if (removing_ || !selectedBuilding || !selectedGrass) return;
+    GrassCollider* det = detector();
+    inCollision = det ? det->inCollision : false;
+    if (inCollision) return;
+    if (isReselect) DeactivateStatsObjObjPad();
+    PlaceObject();
+}
+
+void BuildingCreator::PlaceObject() {
+    GameObject* b = selectedBuilding.get();
+    GameObject* g = selectedGrass.get();
+    if (!b || !g) return;
+    auto* sel = b->GetComponent<BuildingSelector>();
+    auto* details = b->GetComponent<BuildingDetails>();
+    const int32_t kind = details ? details->buildingIndex : currentSelection;
+    const bool ready = isReadyWhenPlaced(b->tag);
+    const bool chosen = chosenEntry_ >= 0;
+    GameObject* group = BuildingsGroup.get();
+
+    // What the construction site needs is read before anything changes, so a faulty catalogue
+    // leaves the building on the pad (to be moved or cancelled) rather than half placed.
+    int32_t time = 0, store = 0;
+    if (!isReselect && !ready) {
+        const CatalogueRecord* r = record(currentSelection);
+        if (!r) return;
+        CatalogueError err;
+        time = requireInt(*r, "Time", err);
+        store = requireInt(*r, "StoreCap", err);
+        if (err) return fail(err.message);
+    }
+    if (!chosen && nBuildings >= kBuildingSlots) return fail("the building registry is full");
+
+    selectedConstruction.reset();
+    GameObject* site = nullptr;
+    if (!isReselect) {
+        ++buildingIndex;
+        if (sel) sel->buildingIndex = buildingIndex;
+        if (auto* gs = g->GetComponent<GrassSelector>()) gs->grassIndex = buildingIndex;
+        if (ready) {
+            if (!ArtiMessDone) {
+                show(ArtiBuild.get(), true);
+                ArtiMessDone = true;
+                setLabelOfTag(scene(), "CAMPBLbl1", text[1]);
+            }
+            isReselect = true;
+            g->setParent(b);
+            b->setParent(group);
+        } else {
+            const BuildingKind* bk = findBuildingKind(kind);
+            site = bk ? makeFrom(bk->siteSlot, b->position()) : nullptr;
+            if (!site) return; // logged; the building stays on the pad
+            selectedConstruction = site;
+            if (auto* sd = site->GetComponent<BuildingDetails>()) {
+                sd->buildingIndex = kind;
+                if (details) {
+                    sd->strength = details->strength;
+                    sd->strength1 = details->strength1;
+                }
+            }
+            if (auto* cs = site->GetComponent<ConstructionSelector>()) {
+                cs->constructionIndex = buildingIndex;
+                cs->buildingTime = time;
+                cs->storageIncrease = store;
+                if (sel) cs->buildingType = sel->buildingType;
+            }
+        }
+    }
+
+    setPause(false);
+    if (sel) sel->isSelected = false;
+    if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
+    if (GrassCollider* det = detector()) det->switchOff();
+
+    if (isReselect) {
+        if (displacedonZ) {
+            b->setParent(group);
+            g->setParent(b);
+            displacedonZ = false;
+        }
+    } else {
+        site->setParent(group);
+        g->setParent(site);
+        b->setParent(site);
+        b->SetActive(false);
+    }
+    show(MovingPad.get(), false);
+    show(BuildingSelectedPanel.get(), false);
+    isReselect = false;
+    // Depths are set outright: a building lifted to be moved again comes back to the same
+    // depth as a new one.
+    b->setZ(grid::kPlacedBuildingZ);
+    if (site) site->setZ(grid::kPlacedBuildingZ);
+    g->setZ(ready ? grid::kPlacedArtilleryGrassZ : grid::kPlacedGrassZ);
+
+    const Vec3 at = b->position();
+    if (chosen) {
+        // A building chosen again keeps its own entry: only its place changes.
+        buildingx[chosenEntry_] = at.x;
+        buildingy[chosenEntry_] = at.y;
+        clearSelection();
+        return;
+    }
+    const int32_t n = nBuildings;
+    buildingx[n] = at.x;
+    buildingy[n] = at.y;
+    buildingtype[n] = kind;
+    buildingstate[n] = 1;
+    if (details) details->nBuildings = n;
+    if (site)
+        if (auto* sd = site->GetComponent<BuildingDetails>()) sd->nBuildings = n;
+    ++nBuildings;
+
+    if (nBuildingsHouse != 0) {
+        if (GameObject* arrow = Find("ArrowFast")) arrow->SetActive(false);
+    } else if (currentSelection <= 2 && TopManagerState::step <= 99) {
+        show(BuildFast.get(), true);
+        setLabelOfTag(scene(), "BFLbl", text[0]);
+    }
+    if (kind <= 2) ++nBuildingsHouse;
+    if (kind == 4) ++(TopManagerState::step < 100 ? nBallista : nBallistaPlaced);
+    if (kind == 3) ++(TopManagerState::step < 100 ? nOnager : nOnagerPlaced);
+    clearSelection();
+}
+
+// ---- cancelling and demolishing
+
+void BuildingCreator::Cancel() {
+    if (removing_ || !selectedBuilding || !selectedGrass) return;
+    // Far away at once, so its contacts end.
+    if (GameObject* g = selectedGrass.get()) g->translate({10000, 10000, 10});
+    removing_ = true;
+    after(0.25, [this] { removeSelection(); });
+}
+
+void BuildingCreator::removeSelection() {
+    const bool chosen = chosenEntry_ >= 0;
+    if (!isReselect) {
+        if (const CatalogueRecord* r = record(currentSelection)) {
+            CatalogueError err;
+            const bool goldBased = requireGoldBased(*r, err);
+            const int32_t cost = goldBased ? requireResCost(*r, err) : 0;
+            if (err)
+                fail(err.message);
+            else if (goldBased)
+                Stats::gold += static_cast<float>(cost);
+            if (Stats* st = stats()) st->update = true;
+        }
+    }
+    debugLog("CancelObject");
+    if (chosen) {
+        // Demolished: its entry no longer stands and what it gave the camp is taken back.
+        const int32_t e = chosenEntry_;
+        buildingstate[e] = -10;
+        if (int32_t* c = buildingKindCounter(buildingtype[e], TopManagerState::step)) --*c;
+    }
+    if (GameObject* b = selectedBuilding.get()) Destroy(b);
+    if (GameObject* g = selectedGrass.get()) Destroy(g);
+    show(MovingPad.get(), false);
+    show(BuildingSelectedPanel.get(), false);
+    setPause(false);
+    isReselect = false;
+    displacedonZ = false;
+    removing_ = false;
+    clearSelection();
+}
+
+// ---- choosing a placed building again
+
+void BuildingCreator::OnReselect(int kind) {
+    currentSelection = kind;
+    after(0.001, [] {});
+}
+
+void BuildingCreator::chooseAgain(BuildingSelector* building) {
+    if (!building || busy()) return;
+    int kind = -1;
+    for (const BuildingKind& k : kBuildingKinds)
+        if (building->buildingType == k.tag) kind = k.kind;
+    if (kind < 0) return;
+    GameObject* b = building->gameObject();
+    auto* details = b->GetComponent<BuildingDetails>();
+    GameObject* g = firstChildTagged(b, "Grass");
+    const int32_t entry = details ? details->nBuildings : -1;
+    // Only a standing building of this scene's registry, with its footprint, can be chosen.
+    if (!g || entry < 0 || entry >= nBuildings || buildingstate[entry] <= 0) return;
+
+    building->isSelected = true;
+    isReselect = true;
+    OnReselect(kind);
+    selectedBuilding = b;
+    selectedGrass = g;
+    if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = true;
+    chosenEntry_ = entry;
+    const BuildingKind* bk = findBuildingKind(kind);
+    grassi = bk->grassi;
+    pivotCorrection = bk->pivotCorrection;
+    // Nothing else starts until it is kept, moved and confirmed, or demolished.
+    setPause(true);
+    show(ConfirmationScreen.get(), true);
+}
+
+void BuildingCreator::ActivateMovingPad() {
+    GameObject* pad = MovingPad.get();
+    GameObject* b = selectedBuilding.get();
+    GameObject* g = selectedGrass.get();
+    if (!pad || pad->activeSelf() || !b || !g || removing_) return;
+    show(pad, true);
+    DeactivateStatsObjObjPad();
+    // The pad comes to the building, with its arrows around it.
+    const Vec3 at = b->position();
+    pad->setPosition({at.x, at.y, padZ});
+    placeArrows();
+    b->setParent(pad);
+    g->setParent(pad);
+    if (isReselect || isReadyWhenPlaced(b->tag)) {
+        g->setZ(g->position().z - grid::kLiftGrass);
+        b->setZ(b->position().z - grid::kLiftBuilding);
+        displacedonZ = true;
+    }
+    if (GrassCollider* det = detector()) det->switchOn();
+}
+
+// ---- the stats pad and the hints
+
+void BuildingCreator::ActivateStatsObjObjPad() {
+    const CatalogueRecord* r = record(currentSelection);
+    GameObject* pad = StatsObjObjPad.get();
+    if (!r || !pad) return;
+    show(pad, true);
+    const std::string* name = r->find("Name");
+    const std::string* desc = r->find("Description");
+    if (Label* l = StatsObjObjName.get()) l->text = name ? *name : "";
+    if (Label* l = StatsObjObjDescription.get()) l->text = desc ? *desc : "";
+    show(ProductionLabel.get(), false);
+    show(StatsObjObjCoin.get(), false);
+    show(StatsObjObjMana.get(), false);
+    const std::string* prod = r->find("ProdPerSec");
+    if (name && *name == "Gold Forge") {
+        show(ProductionLabel.get(), true);
+        show(StatsObjObjCoin.get(), true);
+        if (Label* l = StatsObjObjGoldProduction.get()) l->text = prod ? *prod : "";
+    } else if (name && *name == "Mana Generator") {
+        show(ProductionLabel.get(), true);
+        show(StatsObjObjMana.get(), true);
+        if (Label* l = StatsObjObjManaProduction.get()) l->text = prod ? *prod : "";
+    }
+    if (GameObject* b = selectedBuilding.get()) pad->setPosition(b->position());
+}
+
+void BuildingCreator::DeactivateStatsObjObjPad() { show(StatsObjObjPad.get(), false); }
+
+void BuildingCreator::DeactivateStatsObjObjPadSound() {
+    sound("Close");
+    DeactivateStatsObjObjPad();
+}
+
+void BuildingCreator::CloseBuildFast() {
+    if (GameObject* a = Find("ArrowFast")) a->SetActive(false);
+    show(BuildFast.get(), false);
+}
+
+void BuildingCreator::CloseArtiBuild() { show(ArtiBuild.get(), false); }
+
+// ---- rebuilding the camp, the village, the artillery of the battle
+
+void BuildingCreator::instantiateAndRePlaceRomanBuildings(float posX, float posY, int32_t kind) {
+    const BuildingKind* bk = findBuildingKind(kind);
+    if (!bk) return fail("no building of kind " + std::to_string(kind));
+    if (nBuildings >= kBuildingSlots) return fail("the building registry is full");
+    pivotCorrection = false;
+    GameObject* b = makeFrom(bk->templateSlot, {0, 0, static_cast<float>(buildingZ)});
+    if (!b) return;
+    GameObject* g = makeFootprint(kind, {0, 0, grassZ - grid::kCarriedGrassDrop});
+    selectedGrass = g;
+    grassi = bk->grassi;
+    pivotCorrection = bk->pivotCorrection;
+    auto* details = b->GetComponent<BuildingDetails>();
+    if (details) {
+        details->buildingIndex = kind;
+        details->strength = details->strength1 = bk->strengthRebuilt;
+    }
+    // The saved position is the building's own: no half-cell shift is added.
+    b->setPosition({posX, posY, grid::kPlacedBuildingZ});
+    b->setParent(BuildingsGroup.get());
+    if (g) {
+        g->setPosition({posX + grid::kFootprintDx, posY + grid::kFootprintDy, grid::kPlacedGrassZ});
+        g->setParent(b);
+    }
+    const int32_t n = nBuildings;
+    buildingx[n] = posX;
+    buildingy[n] = posY;
+    buildingtype[n] = kind;
+    buildingstate[n] = 1;
+    if (details) details->nBuildings = n;
+    ++nBuildings;
+    if (auto* sel = b->GetComponent<BuildingSelector>()) {
+        sel->isSelected = false;
+        sel->inConstruction = false;
+    }
+    if (g) {
+        if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
+        if (auto* det = g->GetComponentInChildren<GrassCollider>()) det->switchOff();
+    }
+    selectedGrass.reset();
+}
+
+void BuildingCreator::placeGallicBuildings(int32_t sceneIndex) {
+    gallicHouses = village::houseTable();
+    for (const village::House& h : village::layOut(sceneIndex, random()))
+        instantiateAndPlaceObject(h.position.x, h.position.y, h.kind, sceneIndex);
+}
+
+void BuildingCreator::instantiateAndPlaceObject(float x, float y, int32_t kind, int32_t sceneIndex) {
+    const GallicHouseKind* gk = findGallicHouseKind(kind);
+    if (!gk) return fail("no Gallic house of kind " + std::to_string(kind));
+    if (nBuildings >= kBuildingSlots) return fail("the building registry is full");
+    GameObject* h = makeFrom(gk->templateSlot, {x, y, -1});
+    if (!h) return;
+    auto* details = h->GetComponent<BuildingDetails>();
+    if (details) details->strength = details->strength1 = gk->strength;
+    h->setParent(BuildingsGroup.get());
+    const int32_t n = nBuildings;
+    const Vec3 at = h->position();
+    buildingx[n] = at.x;
+    buildingy[n] = at.y;
+    buildingtype[n] = kind;
+    buildingstate[n] = 1;
+    buildingspop[n] = gk->inhabitants + sceneIndex / 2;
+    if (details) {
+        details->buildingIndex = kind;
+        details->nBuildings = n;
+    }
+    ++nBuildings;
+    if (auto* sel = h->GetComponent<BuildingSelector>()) sel->isSelected = false;
+}
+
+void BuildingCreator::placeOnager() {
+    if (nOnagerPlaced < nOnager) OnBuild3();
+}
+
+void BuildingCreator::placeBallista() {
+    if (nBallistaPlaced < nBallista) OnBuild4();
+}
+
+void BuildingCreator::StartOver() { buildingCreatorStartOver(); }
+
+CASTRA_REGISTER_COMPONENT(BuildingCreator)
+
+} // namespace castra

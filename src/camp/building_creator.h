@@ -1,0 +1,157 @@
+#pragma once
+// The camp builder: buying a building, carrying it over the grid on the moving pad,
+// confirming it into the building registry (with a construction site for tents, houses and
+// stables) or cancelling it; choosing a placed building again to move, keep or demolish it;
+// rebuilding the camp from the director's list when the camp starts; laying out a Gallic
+// village; and bringing the artillery onto the village battlefield.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "camp/catalogue.h"
+#include "platform/behaviour.h"
+#include "state/classwide.h"
+
+namespace castra {
+
+class BuildingSelector;
+class GrassCollider;
+class Label;
+class Relay;
+class Stats;
+
+class BuildingCreator : public Behaviour, public BuildingCreatorState {
+    CASTRA_COMPONENT(BuildingCreator)
+public:
+    void describe(Fields& f) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // The shop's offers.
+    void OnBuild0() { build(0); }
+    void OnBuild1() { build(1); }
+    void OnBuild2() { build(2); }
+    void OnBuild3() { build(3); }
+    void OnBuild4() { build(4); }
+    void VerifyConditions();
+    void LoadBuilding();
+    void SelectObject(const std::string& tag);
+
+    void Move(int i);
+    void MoveNW() { Move(0); }
+    void MoveNE() { Move(1); }
+    void MoveSE() { Move(2); }
+    void MoveSW() { Move(3); }
+
+    void OK();
+    void PlaceObject();
+    void Cancel();
+
+    void OnReselect(int kind);
+    void ActivateMovingPad();
+    void ActivateStatsObjObjPad();
+    void DeactivateStatsObjObjPad();
+    void DeactivateStatsObjObjPadSound();
+    void CloseBuildFast();
+    void CloseArtiBuild();
+    void UpdatePrices() {}
+    void DecreaseStorage(int) {}
+
+    // Reading the building catalogue named by BuildingsXML (appends to `buildings`).
+    bool GetBuildingsXML();
+    void instantiateAndRePlaceRomanBuildings(float posX, float posY, int32_t kind);
+    void placeGallicBuildings(int32_t sceneIndex);
+    void instantiateAndPlaceObject(float x, float y, int32_t kind, int32_t sceneIndex);
+    void placeOnager();
+    void placeBallista();
+    void StartOver();
+
+    // A tap chose this placed building (BuildingSelector.ReSelect): it and its footprint
+    // become the selection, and the confirmation screen asks what to do with it.
+    void chooseAgain(BuildingSelector* building);
+
+    // Something is being placed, chosen or removed: no new purchase starts meanwhile.
+    bool busy() const;
+    bool removing() const { return removing_; }
+    // The registry entry of the building chosen again, or -1.
+    int32_t chosenEntry() const { return chosenEntry_; }
+    // The footprint detector of the current selection, or null.
+    GrassCollider* detector() const;
+
+    // The texts, English or French.
+    static std::array<std::string, 10> hintTexts(int32_t lang);
+    static std::string notEnoughGoldText(int32_t lang);
+    static std::string registryFullText(int32_t lang);
+
+    // Geometry (scene settings).
+    int32_t gridx = 256;
+    int32_t gridy = 181;
+    int32_t buildingZ = 1;
+    float padZ = -5.9f;
+    float grassZ = -1.1f;
+    int32_t grassi = 3;
+    bool pivotCorrection = false;
+    bool displacedonZ = false;
+
+    // Working state.
+    int32_t currentSelection = 0;
+    ObjRef selectedBuilding;
+    ObjRef selectedGrass;
+    ObjRef selectedConstruction;
+    bool isReselect = false;
+    bool inCollision = false;
+    int32_t buildingIndex = -1;
+    int32_t ilang = 0;
+    std::array<std::string, 10> text;
+    Catalogue buildings;
+    CatalogueRecord dictionary;
+    std::string BuildingsXML = std::string(kBuildingsCatalogueFile);
+    std::array<std::array<int32_t, 3>, 12> gallicHouses{};
+
+    // Scene references.
+    std::vector<PrefabRef> BuildingTemplates;
+    PrefabRef Grass3x, Grass4x;
+    ObjRef BuildingsGroup;
+    ObjRef MovingPad;
+    ObjRef DummyObj;
+    ObjRef BuildingSelectedPanel;
+    ObjRef StatsObjObjPad;
+    Ref<Label> StatsObjObjName;
+    Ref<Label> StatsObjObjDescription;
+    ObjRef ProductionLabel;
+    ObjRef StatsObjObjCoin;
+    ObjRef StatsObjObjMana;
+    Ref<Label> StatsObjObjGoldProduction;
+    Ref<Label> StatsObjObjManaProduction;
+    ObjRef BuildFast;
+    ObjRef ArtiBuild;
+    ObjRef ArrowGold;
+    ObjRef gameManager;
+    ObjRef UIAnchor;
+    ObjRef ConfirmationScreen; // asks "demolish or keep" for a building chosen again
+
+private:
+    void build(int kind);
+    const CatalogueRecord* record(int32_t kind);
+    Relay* relay() const;
+    void setPause(bool on);
+    Stats* stats();
+    void sound(const char* what);
+    void fail(const std::string& what);
+    GameObject* makeFrom(int32_t slot, Vec3 at);
+    GameObject* makeFootprint(int32_t kind, Vec3 at);
+    void placeArrows();
+    void clearSelection();
+    void removeSelection();
+    void show(GameObject* o, bool on);
+
+    Ref<Stats> stats_;
+    ObjRef soundFX_;
+    bool removing_ = false;
+    int32_t chosenEntry_ = -1;
+};
+
+} // namespace castra

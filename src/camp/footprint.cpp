@@ -1,0 +1,132 @@
+#include "camp/footprint.h"
+
+#include "camp/building_selector.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "state/classwide.h"
+
+namespace castra {
+
+void GrassSelector::describe(Fields& f) {
+    f.field("isSelected", isSelected);
+    f.field("grassIndex", grassIndex);
+    f.handler("ReSelect", [this] { ReSelect(); });
+}
+
+void GrassCollider::describe(Fields& f) {
+    f.field("isMoving", isMoving);
+    f.field("inCollision", inCollision);
+    f.field("collisionCounter", collisionCounter);
+    f.field("initializeOwnGrid", initializeOwnGrid);
+    f.ref("selectedGrass", selectedGrass);
+}
+
+// The footprint being placed is the first selected one of the scene: its tiles are watched.
+void GrassCollider::Awake() {
+    if (!initializeOwnGrid) return;
+    for (GameObject* g : scene().FindGameObjectsWithTag("Grass")) {
+        auto* sel = g->GetComponent<GrassSelector>();
+        if (sel && sel->isSelected) {
+            selectedGrass = g;
+            break;
+        }
+    }
+    if (GameObject* g = selectedGrass.get()) {
+        singleTiles.clear();
+        tiledTiles.clear();
+        for (Sprite* s : g->GetComponentsInChildren<Sprite>()) singleTiles.emplace_back(s);
+        for (TiledSprite* s : g->GetComponentsInChildren<TiledSprite>()) tiledTiles.emplace_back(s);
+    }
+    initializeOwnGrid = false;
+}
+
+void GrassCollider::colourTiles(Colour c) {
+    for (auto& s : singleTiles)
+        if (Sprite* p = s.get()) p->colour = c;
+    for (auto& s : tiledTiles)
+        if (TiledSprite* p = s.get()) p->colour = c;
+}
+
+// Only the campaign's lowest steps count a contact's beginning; while the camp is the stage
+// the continuing contacts do the work.
+void GrassCollider::OnCollisionEnter(const Collision&) {
+    if (!listening() || TopManagerState::step > -101) return;
+    ++collisionCounter;
+    colourTiles(kRed);
+    inCollision = true;
+}
+
+void GrassCollider::OnCollisionStay(const Collision&) {
+    if (!listening() || TopManagerState::step >= 100) return;
+    colourTiles(kRed);
+    inCollision = true;
+}
+
+void GrassCollider::OnCollisionExit(const Collision&) {
+    if (!listening() || TopManagerState::step >= 100) return;
+    --collisionCounter;
+    if (collisionCounter > 1000) return;
+    colourTiles(kWhite);
+    inCollision = false;
+}
+
+void GrassCollider::switchOff() {
+    isMoving = false;
+    enabled = false;
+}
+
+void GrassCollider::switchOn() {
+    isMoving = true;
+    enabled = true;
+    inCollision = false;
+    collisionCounter = 0;
+}
+
+void FootprintPart::Awake() { owner(); }
+
+GrassCollider* FootprintPart::owner() {
+    if (!owner_)
+        for (GameObject* o = gameObject(); o; o = o->parent())
+            if (auto* g = o->GetComponent<GrassCollider>()) {
+                owner_ = g;
+                break;
+            }
+    return owner_.get();
+}
+
+bool FootprintPart::sameFootprint(const Collision& c) {
+    GrassCollider* mine = owner();
+    for (GameObject* o = c.gameObject; o; o = o->parent())
+        if (auto* g = o->GetComponent<GrassCollider>()) return g == mine;
+    return false;
+}
+
+void FootprintPart::OnCollisionEnter(const Collision& c) {
+    if (GrassCollider* g = owner(); g && !sameFootprint(c)) g->OnCollisionEnter(c);
+}
+void FootprintPart::OnCollisionStay(const Collision& c) {
+    if (GrassCollider* g = owner(); g && !sameFootprint(c)) g->OnCollisionStay(c);
+}
+void FootprintPart::OnCollisionExit(const Collision& c) {
+    if (GrassCollider* g = owner(); g && !sameFootprint(c)) g->OnCollisionExit(c);
+}
+
+// The ground of a standing building chooses the building, as a tap on the building would.
+// A construction site's ground chooses nothing: its building is not there yet.
+void FootprintPart::OnTap() {
+    GrassCollider* g = owner();
+    if (!g || !g->gameObject()->parent()) return;
+    if (auto* sel = g->gameObject()->parent()->GetComponent<BuildingSelector>()) sel->ReSelect();
+}
+
+void colourSpritesUnder(GameObject* root, Colour c) {
+    if (!root) return;
+    for (Sprite* s : root->GetComponentsInChildren<Sprite>()) s->colour = c;
+    for (TiledSprite* s : root->GetComponentsInChildren<TiledSprite>()) s->colour = c;
+}
+
+CASTRA_REGISTER_COMPONENT(GrassSelector)
+CASTRA_REGISTER_COMPONENT(GrassCollider)
+CASTRA_REGISTER_COMPONENT(FootprintPart)
+
+} // namespace castra

@@ -1,0 +1,76 @@
+#include "camp/grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "state/classwide.h"
+
+namespace castra::grid {
+
+namespace {
+
+// The whole number toward zero; 0 for what cannot be one.
+int32_t wholeTowardZero(double v) {
+    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
+    return static_cast<int32_t>(v);
+}
+
+int32_t snapAxis(float a, int32_t cell) {
+    if (cell < 1) return wholeTowardZero(a);
+    const double v = static_cast<double>(a);
+    // fmod keeps the sign of the anchor, so the point moves toward zero.
+    return wholeTowardZero(v - std::fmod(v, static_cast<double>(cell)));
+}
+
+} // namespace
+
+Vec2 snapStart(Vec2 anchor, int32_t gridx, int32_t gridy, bool pivotCorrection) {
+    int32_t x = snapAxis(anchor.x, gridx);
+    const int32_t y = snapAxis(anchor.y, gridy);
+    float bx = static_cast<float>(x);
+    if (pivotCorrection) bx += static_cast<float>(half(gridx));
+    return {bx, static_cast<float>(y)};
+}
+
+Vec2 diagonalStep(int direction, int32_t gridx, int32_t gridy) {
+    const float hx = static_cast<float>(half(gridx)), hy = static_cast<float>(half(gridy));
+    switch (direction) {
+    case 0: return {-hx, +hy}; // north-west
+    case 1: return {+hx, +hy}; // north-east
+    case 2: return {+hx, -hy}; // south-east
+    case 3: return {-hx, -hy}; // south-west
+    default: return {0, 0};
+    }
+}
+
+bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out) {
+    struct Row {
+        std::string_view tag;
+        Vec2 three, four;
+    };
+    static constexpr Row rows[] = {
+        {"NE", {+320, +200}, {+666, +472}},
+        {"NW", {-320, +200}, {-232, +430}},
+        {"SE", {+320, -200}, {+620, -160}},
+        {"SW", {-320, -200}, {-320, -186}},
+    };
+    if (grassi != 3 && grassi != 4) return false;
+    for (const Row& r : rows)
+        if (r.tag == tag) {
+            out = grassi == 3 ? r.three : r.four;
+            return true;
+        }
+    return false;
+}
+
+bool villageOverlap(Vec2 pad, int32_t count, const float* xs, const float* ys, const int32_t* kinds) {
+    const int32_t n = std::clamp(count, int32_t{0}, kBuildingSlots);
+    for (int32_t j = 0; j < n; ++j) {
+        const float d = kinds[j] == 2 ? 515.0f : 380.0f;
+        if (std::fabs(xs[j] - pad.x) < d && std::fabs(ys[j] - pad.y) < d) return true;
+    }
+    return false;
+}
+
+} // namespace castra::grid

@@ -245,7 +245,10 @@ TEST(CampSound, TheCampWiresTheEffectsAndTheMusic) {
     auto* src = settings->gameObject()->GetComponent<AudioSource>();
     ASSERT_NE(src, nullptr);
     EXPECT_TRUE(src->playOnAwake);
-    EXPECT_NE(world.scene().FindWithTag("SoundLbl"), nullptr);
+    // The sound label sits in the shop's options tab, hidden until the shop opens there.
+    bool soundLabel = false;
+    for (auto& obj : world.scene().objects()) soundLabel = soundLabel || obj->tag == "SoundLbl";
+    EXPECT_TRUE(soundLabel);
 }
 
 } // namespace

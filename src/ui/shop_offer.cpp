@@ -1,0 +1,68 @@
+#include "ui/shop_offer.h"
+
+#include "camp/catalogue.h"
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "ui/menus.h"
+#include "ui/relay.h"
+
+namespace castra {
+
+void ShopOffer::describe(Fields& f) {
+    f.field("kind", kind);
+    f.ref("NameLb", NameLb);
+    f.ref("DescriptionLb", DescriptionLb);
+    f.ref("PriceLb", PriceLb);
+    f.ref("BuildingCreatorOb", BuildingCreatorOb);
+    f.ref("UIAnchor", UIAnchor);
+    f.handler("Buy", [this] { Buy(); });
+}
+
+void ShopOffer::Start() { fillFromCatalogue(); }
+
+bool ShopOffer::fillFromCatalogue() {
+    if (kind < 0 || kind >= static_cast<int32_t>(kBuildingKinds.size())) {
+        debugLog("ShopOffer " + gameObject()->name + ": no building kind " + std::to_string(kind));
+        return false;
+    }
+    Catalogue cat;
+    CatalogueError err;
+    if (!readCatalogueFile(engine().contentPath(std::string(kBuildingsCatalogueFile)), kBuildingCatalogue, cat,
+                           err)) {
+        debugLog("ShopOffer: " + err.message);
+        return false;
+    }
+    const CatalogueRecord* r = cat.at(static_cast<size_t>(kind), err);
+    if (!r) {
+        debugLog("ShopOffer: " + err.message);
+        return false;
+    }
+    // Each text on its own: a record lacking one field still shows the others.
+    if (Label* l = NameLb.get())
+        if (const std::string* t = r->find("Name")) l->text = *t;
+    if (Label* l = DescriptionLb.get())
+        if (const std::string* t = r->find("Description")) l->text = *t;
+    if (Label* l = PriceLb.get())
+        if (const std::string* t = r->find("ResCost")) l->text = *t;
+    return true;
+}
+
+void ShopOffer::Buy() {
+    if (kind < 0 || kind >= static_cast<int32_t>(kBuildingKinds.size())) return;
+    GameObject* builder = BuildingCreatorOb.get();
+    if (!builder) builder = Find("BuildingCreator");
+    const std::string_view handler = kBuildingKinds[static_cast<size_t>(kind)].buyHandler;
+    if (!invokeHandler(builder, "BuildingCreator", handler)) {
+        debugLog("ShopOffer " + gameObject()->name + ": no BuildingCreator answers " + std::string(handler));
+        return;
+    }
+    MainMenu* menu = nullptr;
+    if (GameObject* a = UIAnchor.get()) menu = a->GetComponent<MainMenu>();
+    if (!menu) menu = MainMenu::of(scene());
+    if (menu) menu->OnCloseShopToBuild();
+}
+
+CASTRA_REGISTER_COMPONENT(ShopOffer)
+
+} // namespace castra

@@ -1,0 +1,36 @@
+#pragma once
+// One building offer of the shop: its card shows the kind's name, description and price as the
+// building catalogue holds them, and its button buys the kind from the camp builder and then
+// closes the shop so that the new building can be steered into place.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace castra {
+
+class ShopOffer : public Behaviour {
+    CASTRA_COMPONENT(ShopOffer)
+public:
+    void describe(Fields& f) override;
+    void Start() override;
+
+    // The offer's button: BuildingCreator.OnBuild<kind>, then MainMenu.OnCloseShopToBuild (which
+    // does nothing when the purchase was refused: the refusal has closed the shop itself).
+    void Buy();
+
+    int32_t kind = 0;            // building kind 0 to 4
+    Ref<Label> NameLb;           // the catalogue's "Name"
+    Ref<Label> DescriptionLb;    // its "Description"
+    Ref<Label> PriceLb;          // its "ResCost"
+    ObjRef BuildingCreatorOb;    // the camp builder; the object named "BuildingCreator" when empty
+    ObjRef UIAnchor;             // the object carrying MainMenu; the scene's MainMenu when empty
+
+    // Fills the labels from the catalogue record of the kind. False (and a log line) when the
+    // catalogue or the record cannot be read; the labels then keep the scene's texts.
+    bool fillFromCatalogue();
+};
+
+} // namespace castra

@@ -106,7 +106,7 @@ TEST_F(StatsTest, AFullStoreSaysSoEverySecondAndTheCapIsTestedBeforeAdding) {
     Stats::gold = 1199950;
     world.frames(60); // one tick: below the cap, so it adds past it
     EXPECT_FLOAT_EQ(Stats::gold, 1200150);
-    world.frames(60);
+    world.frames(61); // the second tick finds the store full; the line shows on the next frame
     EXPECT_FLOAT_EQ(Stats::gold, 1200150);
     EXPECT_EQ(label("UserMessages"), "Increase Gold storage capacity.");
 }

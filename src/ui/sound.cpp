@@ -57,9 +57,12 @@ void SoundFX::PlaySwordBuilding() { playOnce(swordbuilding); }
 void SoundFX::PlaySwordShield1() { playOnce(swordshield1); }
 void SoundFX::PlaySwordShield2() { playOnce(swordshield2); }
 
+// The label may sit on a page that is hidden (the options tab of a closed shop): it is found
+// whether shown or not, so that it reads right when the page opens.
 void SoundFX::showSoundLabel() {
-    if (GameObject* o = FindWithTag("SoundLbl"))
-        if (auto* label = o->GetComponent<Label>()) label->text = isSound ? "Sound On" : "Sound Off";
+    for (const auto& o : scene().objects())
+        if (o->tag == "SoundLbl" && !o->destroyPending())
+            if (auto* label = o->GetComponent<Label>()) label->text = isSound ? "Sound On" : "Sound Off";
 }
 
 void SoundFX::SoundOn() {

@@ -106,6 +106,18 @@ TEST_F(Sounds, MutingTheEffectsSetsTheListenerVolumeAndTheLabel) {
     EXPECT_EQ(label(), "Sound Off");
 }
 
+// The label may sit on a page that is closed when the effects are switched.
+TEST_F(Sounds, ALabelOnAHiddenPageReadsRightWhenItIsShown) {
+    world.scene().Find("Options")->SetActive(false);
+    fx->SoundOff();
+    world.scene().FindAny("Options")->SetActive(true);
+    EXPECT_EQ(label(), "Sound Off");
+    world.scene().FindAny("Options")->SetActive(false);
+    fx->SoundOn();
+    world.scene().FindAny("Options")->SetActive(true);
+    EXPECT_EQ(label(), "Sound On");
+}
+
 TEST_F(Sounds, MutingTheEffectsLeavesTheMusic) {
     ASSERT_TRUE(music->isPlaying());
     EXPECT_TRUE(music->loop);

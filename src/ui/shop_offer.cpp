@@ -1,5 +1,6 @@
 #include "ui/shop_offer.h"
 
+#include "camp/building_creator.h"
 #include "camp/catalogue.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -57,6 +58,11 @@ void ShopOffer::Buy() {
         debugLog("ShopOffer " + gameObject()->name + ": no BuildingCreator answers " + std::string(handler));
         return;
     }
+    // Close to build only when a building is on the pad: a purchase refused for gold has closed
+    // the shop itself, and one stopped for another reason leaves the shop open as it was,
+    // instead of hiding it with world input held for a placement that never began.
+    auto* bc = builder->GetComponent<BuildingCreator>();
+    if (!bc || !bc->selectedBuilding.get()) return;
     MainMenu* menu = nullptr;
     if (GameObject* a = UIAnchor.get()) menu = a->GetComponent<MainMenu>();
     if (!menu) menu = MainMenu::of(scene());

@@ -279,12 +279,6 @@ def vnorm(a):
     return (a[0] / l, a[1] / l, a[2] / l) if l > 1e-9 else (0.0, 0.0, 1.0)
 
 
-def rotate_axis(v, axis, ang):
-    """Rodrigues rotation of v about the unit axis by ang radians."""
-    c, s = math.cos(ang), math.sin(ang)
-    return vadd(vadd(vmul(v, c), vmul(vcross(axis, v), s)), vmul(axis, vdot(axis, v) * (1 - c)))
-
-
 DEPTH_Y, DEPTH_Z = 1.0, 1.0
 
 
@@ -425,28 +419,6 @@ class Scene3:
     def flat2d(self, key, fn, layer=0):
         """Free drawing at a depth: fn(svg, to2d)."""
         self.add(key, lambda svg: fn(svg, self.to2d), layer)
-
-    def box(self, c, size, material, top=None, layer=0, bias=0.0, axes=None, deco=None,
-            outline=True, sides=None):
-        """Box centred at c (x, y on the ground plane, z its bottom) of size (sx, sy, sz)."""
-        ux, uy, uz = axes or ((1, 0, 0), (0, 1, 0), (0, 0, 1))
-        hx, hy = size[0] / 2, size[1] / 2
-
-        def P(i, j, k):
-            return vadd(c, vadd(vadd(vmul(ux, i * hx), vmul(uy, j * hy)), vmul(uz, k * size[2])))
-        faces = [
-            ([P(-1, -1, 1), P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1)], top or material, "top"),
-            ([P(-1, -1, 0), P(1, -1, 0), P(1, -1, 1), P(-1, -1, 1)], material, "s"),
-            ([P(1, -1, 0), P(1, 1, 0), P(1, 1, 1), P(1, -1, 1)], material, "e"),
-            ([P(1, 1, 0), P(-1, 1, 0), P(-1, 1, 1), P(1, 1, 1)], material, "n"),
-            ([P(-1, 1, 0), P(-1, -1, 0), P(-1, -1, 1), P(-1, 1, 1)], material, "w"),
-        ]
-        key = depth(vadd(c, vmul(uz, size[2] / 2)))
-        for pts3, m, name in faces:
-            if sides and name in sides:
-                m = sides[name]
-            d = deco.get(name) if deco else None
-            self.face(pts3, m, layer=layer, bias=bias, deco=d, outline=outline, key=key)
 
     def cap(self, c, r, axis, h0, material, layer=0, bias=0.0, outline=True):
         """The part of the sphere (c, r) above the plane at h0 * r along axis: a helmet or
@@ -682,7 +654,7 @@ def humanoid(sc, look, theta, pose, base=(0.0, 0.0, 0.0), mounted=False):
     """Adds one person to the scene. mounted: sits on a horse (base is the saddle)."""
     b = Body(sc, theta, base, look.size)
     axes = b.axes()
-    f_ax, r_ax, u_ax = axes
+    r_ax = axes[1]
     lean = math.radians(pose.lean + look.hunch)
     lunge = pose.lunge
 
@@ -1090,7 +1062,11 @@ class Horse:
 def rider_figure(name, clip, d_index, frame):
     look, coat, cloth = RIDER_LOOKS[name]
     svg = Svg(RIDER_W, RIDER_H, 0.9)
-    sc = Scene3(RIDER_FEET, FIGURE_SCALE, line_width=0.9)
+    # horse and rider lie down in a heap that would leave the picture at the bottom: the dying
+    # frames are drawn a little higher up
+    lift = (0, -18 * frame / 3.0) if clip == "die" else (0, 0)
+    feet = (RIDER_FEET[0] + lift[0], RIDER_FEET[1] + lift[1])
+    sc = Scene3(feet, FIGURE_SCALE, line_width=0.9)
     theta = screen_heading(d_index)
     horse = Horse(sc, theta, coat, cloth)
     ph = 2 * math.pi * frame / 4
@@ -1125,7 +1101,7 @@ def rider_figure(name, clip, d_index, frame):
         pose = None
         tail = 0.0
         head = 4.0 + 2 * frame
-    shadow(svg, RIDER_FEET[0], RIDER_FEET[1], 34, 14, 0.26)
+    shadow(svg, feet[0], feet[1], 34, 14, 0.26)
     horse.draw(legs, tail, head)
     if pose is not None:
         humanoid(sc, look, theta, pose, base=horse.L(-3, 0, 45.5), mounted=True)
@@ -2016,6 +1992,7 @@ def round_hut(sc, cx, cy, r, wall, roof_r, apex, door_angle, door_w=0.25, door_h
 
 def gallic_hut(sc, kind):
     cx, cy = HUT_CENTRES[kind]
+    sc.to2d((0.0, 0.0, 0.0))  # the picture reaches the house's position, its pivot
     if kind == 0:
         c = round_hut(sc, cx, cy, 100, 96, 116, 270, math.radians(200), door_h=66)
         woodpile(sc, (c[0] + 40, c[1] - 150))
@@ -2138,6 +2115,7 @@ def ruin(sc, kind, extent, walls=None, centre=(0.0, 0.0)):
     def P(u, v, z=0.0):
         g = G(u, v, z)
         return (g[0] + centre[0], g[1] + centre[1], z)
+    sc.to2d((0.0, 0.0, 0.0))  # the picture reaches its position, its pivot
     scorch(sc, centre, cu * 1.25, cv * 1.25, rng)
     if walls:
         # broken wall stubs along two sides, with jagged tops
@@ -2510,7 +2488,6 @@ def footprint(size, blocked=False):
         # grid lines along both axes
         t = k / size
         a = (cx - w / 2 + w / 2 * t, cy - h / 2 * t)
-        b = (cx + w / 2 * t, cy + h / 2 - h / 2 * t)
         svg.line([(a[0], a[1]), (a[0] + w / 2, a[1] + h / 2)], line, 3, opacity=0.8)
         c = (cx - w / 2 + w / 2 * t, cy + h / 2 * t)
         svg.line([(c[0], c[1]), (c[0] + w / 2, c[1] - h / 2)], line, 3, opacity=0.8)
@@ -2844,7 +2821,7 @@ def icon_speaker(svg, cx, cy, s, on):
             (cx, cy + s * 0.3), (cx - s * 0.2, cy + s * 0.1), (cx - s * 0.34, cy + s * 0.1)]
     icon_fill(svg, P(body) + "Z", "#fff8e8", max(1.5, s * 0.03))
     if on:
-        for k, r in enumerate((0.16, 0.3)):
+        for r in (0.16, 0.3):
             a0, a1 = -0.8, 0.8
             d = "M%s %s A%s %s 0 0 1 %s %s" % (
                 num(cx + s * 0.06 + s * r * math.cos(a0)), num(cy + s * r * math.sin(a0)),
@@ -3336,7 +3313,20 @@ class Catalogue:
     def readme(self):
         lines = [README_HEAD]
         group = None
+        rows = []
+        seen = set()
         for g, name, w, h, pv, note in self.rows:
+            if g == "Figures":
+                # one line per figure and clip: NAME_CLIP_<direction>_<frame>
+                figure, clip = name.rsplit("_", 2)[0].rsplit("_", 1)
+                key = (figure, clip)
+                if key in seen:
+                    continue
+                seen.add(key)
+                name = "%s_%s_{e,ne,n,nw,w,sw,s,se}_{0..3}" % (figure, clip)
+                note = "32 pictures"
+            rows.append((g, name, w, h, pv, note))
+        for g, name, w, h, pv, note in rows:
             if g != group:
                 group = g
                 lines.append("\n### %s\n\n| Texture | Size (px) | Pivot (x, y) | Notes |\n|---|---|---|---|"
@@ -3432,7 +3422,7 @@ def write_buildings(cat):
         cx, cy = HUT_CENTRES[k]
         one("ruin_hut_%d" % k, lambda sc, k=k, ext=ext, cx=cx, cy=cy:
             ruin(sc, "h%d" % k, ext, walls="daub" if k == 2 else None, centre=screen_to_ground(cx, cy)),
-            "ruin of Gallic house kind %d (same pivot as the house)" % k)
+            "ruin of Gallic house kind %d (drawn around the same position as the house)" % k)
     one("palisade_nw_se", lambda sc: palisade(sc, "v"), "wall piece running north-west to south-east")
     one("palisade_sw_ne", lambda sc: palisade(sc, "u"), "wall piece running south-west to north-east")
     one("palisade_gate_nw_se", lambda sc: palisade(sc, "v", gate=True), "gateway in a north-west to south-east wall")

@@ -497,8 +497,9 @@ void BuildingCreator::PlaceObject() {
     isReselect = false;
     // Depths are set outright: a building lifted to be moved again comes back to the same
     // depth as a new one.
-    b->setZ(grid::kPlacedBuildingZ);
+    // (The site first: its children move with it.)
     if (site) site->setZ(grid::kPlacedBuildingZ);
+    b->setZ(grid::kPlacedBuildingZ);
     g->setZ(ready ? grid::kPlacedArtilleryGrassZ : grid::kPlacedGrassZ);
 
     const Vec3 at = b->position();
@@ -506,6 +507,7 @@ void BuildingCreator::PlaceObject() {
         // A building chosen again keeps its own entry: only its place changes.
         buildingx[chosenEntry_] = at.x;
         buildingy[chosenEntry_] = at.y;
+        show(ConfirmationScreen.get(), false);
         clearSelection();
         return;
     }
@@ -564,6 +566,7 @@ void BuildingCreator::removeSelection() {
     }
     if (GameObject* b = selectedBuilding.get()) Destroy(b);
     if (GameObject* g = selectedGrass.get()) Destroy(g);
+    if (chosen) show(ConfirmationScreen.get(), false);
     show(MovingPad.get(), false);
     show(BuildingSelectedPanel.get(), false);
     setPause(false);

@@ -92,13 +92,19 @@ void MainMenu::ActivateInterface() {
     for (auto& e : InterfaceElements) show(e.get(), true);
 }
 
+// Without a camp builder set in the scene, the one named "BuildingCreator" answers.
+GameObject* MainMenu::buildingCreator() const {
+    if (GameObject* o = BuildingCreatorOb.get()) return o;
+    return scene().Find("BuildingCreator");
+}
+
 void MainMenu::OnDestBuilding() {
-    invokeHandler(BuildingCreatorOb.get(), "BuildingCreator", "Cancel");
+    invokeHandler(buildingCreator(), "BuildingCreator", "Cancel");
     show(ConfirmationScreen.get(), false);
 }
 
 void MainMenu::OnCancelDestBuilding() {
-    invokeHandler(BuildingCreatorOb.get(), "BuildingCreator", "OK");
+    invokeHandler(buildingCreator(), "BuildingCreator", "OK");
     show(ConfirmationScreen.get(), false);
 }
 

@@ -42,6 +42,7 @@ public:
 
 private:
     Relay* relay() const;
+    GameObject* buildingCreator() const;
     void closeAdvisor();
 };
 

@@ -1,0 +1,547 @@
+// The camp builder: buying, steering, confirming, cancelling, choosing again, demolishing, the
+// hints, the registry, and the camp rebuilt from the director's list.
+
+#include "camp_fixture.h"
+
+#include "platform/device.h"
+
+namespace castra {
+namespace {
+
+using test::CampTest;
+using B = BuildingCreatorState;
+
+std::string catalogue(const std::string& tentFields) {
+    std::string s = "<Buildings>\n<Building>" + tentFields + "</Building>\n";
+    for (int i = 1; i < 5; ++i)
+        s += "<Building><Name>K" + std::to_string(i) +
+             "</Name><Description>d</Description><GoldBased>true</GoldBased><ResCost>500</ResCost><PopBonus>1</PopBonus>"
+             "<XpAward>1</XpAward><Time>1</Time><StoreCap>0</StoreCap></Building>\n";
+    return s + "</Buildings>";
+}
+const char* kTent1000 = "<Name>Tent</Name><Description>d</Description><GoldBased>true</GoldBased>"
+                        "<ResCost>1000</ResCost><PopBonus>10</PopBonus><XpAward>7</XpAward><Time>1</Time>"
+                        "<StoreCap>0</StoreCap>";
+
+struct GoldCase {
+    float gold;
+    bool french;
+    bool bought;
+    const char* message;
+};
+
+class GoldAtThePrice : public CampTest, public ::testing::WithParamInterface<GoldCase> {};
+
+TEST_P(GoldAtThePrice, BuysOnlyWithTheWholePrice) {
+    const GoldCase& c = GetParam();
+    if (c.french) world.e().device().setSystemLanguage(SystemLanguage::French);
+    load(catalogue(kTent1000));
+    Stats::gold = c.gold;
+    bc()->OnBuild0();
+    world.frames(1);
+    EXPECT_EQ(pad()->activeSelf(), c.bought);
+    EXPECT_EQ(relay()->pauseInput, c.bought);
+    EXPECT_EQ(active("ArrowGold"), !c.bought);
+    EXPECT_EQ(Stats::gold, c.bought ? c.gold - 1000 : c.gold);
+    EXPECT_EQ(stats()->maxPopulation, c.bought ? 260 : 250);
+    EXPECT_EQ(MainMenu::of(scene())->constructionGreenlit, c.bought);
+    EXPECT_EQ(message(), c.message);
+    EXPECT_EQ(scene().FindGameObjectsWithTag("buildRomanTent").size(), c.bought ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoldAtThePrice,
+                         ::testing::Values(GoldCase{999.5f, false, false, "Not enough gold. Get More gold."},
+                                           GoldCase{999.5f, true, false, "Pas assez d'or. Achetez de l'or"},
+                                           GoldCase{1000, false, true, " "}, GoldCase{35000, true, true, " "}));
+
+TEST_F(CampTest, ATentOnThePadIsPaidButNotRegisteredUntilConfirmed) {
+    load();
+    bc()->OnBuild0();
+    EXPECT_EQ(Stats::gold, 33000); // the tent's price in the shipped catalogue
+    EXPECT_EQ(stats()->experience, 10);
+    EXPECT_EQ(B::nBuildings, 0);
+    GameObject* tent = bc()->selectedBuilding.get();
+    GameObject* grass = bc()->selectedGrass.get();
+    ASSERT_NE(tent, nullptr);
+    ASSERT_NE(grass, nullptr);
+    // The anchor (0, 500) snaps to (0, 362); depths of the pad, the carried building and its footprint.
+    EXPECT_EQ(tent->position(), (Vec3{0, 362, -3}));
+    EXPECT_EQ(grass->position().x, -8);
+    EXPECT_EQ(grass->position().y, 355);
+    EXPECT_FLOAT_EQ(grass->position().z, -1.13f);
+    EXPECT_EQ(pad()->position(), (Vec3{0, 362, -5.9f}));
+    EXPECT_EQ(tent->parent(), pad());
+    EXPECT_EQ(grass->parent(), tent);
+    EXPECT_EQ(scene().FindAny("ArrowNE")->position().xy(), (Vec2{320, 562}));
+    EXPECT_TRUE(active("BuildingSelectedPanel"));
+
+    bc()->MoveNE();
+    bc()->MoveNE();
+    world.frames(3);
+    bc()->OK();
+    EXPECT_EQ(B::nBuildings, 1);
+    EXPECT_EQ(B::buildingx[0], 256);
+    EXPECT_EQ(B::buildingy[0], 542);
+    EXPECT_EQ(B::buildingtype[0], 0);
+    EXPECT_EQ(B::buildingstate[0], 1);
+    EXPECT_FALSE(pad()->activeSelf());
+    EXPECT_FALSE(active("BuildingSelectedPanel"));
+    EXPECT_FALSE(relay()->pauseInput);
+    // The tent waits hidden in its construction site, which holds the footprint too.
+    auto sites = scene().FindGameObjectsWithTag("buildRomanSite");
+    ASSERT_EQ(sites.size(), 1u);
+    GameObject* site = sites[0];
+    EXPECT_EQ(site->position(), (Vec3{256, 542, -1}));
+    EXPECT_EQ(site->parent(), scene().FindAny("BuildingsGroup"));
+    EXPECT_EQ(tent->parent(), site);
+    EXPECT_FALSE(tent->activeSelf());
+    EXPECT_EQ(tent->position().z, -1);
+    EXPECT_EQ(grass->parent(), site);
+    EXPECT_FLOAT_EQ(grass->position().z, -0.9f);
+    auto* cs = site->GetComponent<ConstructionSelector>();
+    EXPECT_EQ(cs->buildingTime, 1);
+    EXPECT_EQ(cs->buildingType, "buildRomanTent");
+    EXPECT_EQ(cs->constructionIndex, 0);
+    EXPECT_EQ(site->GetComponent<BuildingDetails>()->nBuildings, 0);
+    EXPECT_EQ(tent->GetComponent<BuildingDetails>()->strength, 260);
+    EXPECT_EQ(tent->GetComponent<BuildingSelector>()->buildingIndex, 0);
+    EXPECT_EQ(grass->GetComponent<GrassSelector>()->grassIndex, 0);
+    EXPECT_FALSE(grass->GetComponent<GrassCollider>()->enabled);
+}
+
+TEST_F(CampTest, AHouseIsRegisteredAtItsOwnPositionHalfACellRight) {
+    load();
+    place(1);
+    EXPECT_EQ(B::nBuildings, 1);
+    EXPECT_EQ(B::buildingx[0], 128);
+    EXPECT_EQ(B::buildingy[0], 362);
+    EXPECT_EQ(B::buildingtype[0], 1);
+    auto sites = scene().FindGameObjectsWithTag("buildRomanSite");
+    ASSERT_EQ(sites.size(), 1u);
+    EXPECT_EQ(sites[0]->GetComponent<BuildingDetails>()->nBuildings, 0);
+    EXPECT_EQ(sites[0]->GetComponent<BuildingDetails>()->buildingIndex, 1);
+}
+
+TEST_F(CampTest, ArtilleryStandsReadyAtOnceAndIsCounted) {
+    load();
+    place(3);
+    place(4, 3);
+    EXPECT_EQ(B::nBuildings, 2);
+    EXPECT_EQ(B::nOnager, 1);
+    EXPECT_EQ(B::nBallista, 1);
+    EXPECT_EQ(B::nBuildingsHouse, 0);
+    EXPECT_TRUE(scene().FindGameObjectsWithTag("buildRomanSite").empty());
+    GameObject* onager = scene().FindWithTag("doneOnager");
+    ASSERT_NE(onager, nullptr);
+    EXPECT_EQ(onager->parent(), scene().FindAny("BuildingsGroup"));
+    EXPECT_EQ(onager->position().z, -1);
+    GameObject* grass = onager->findChild("Grass3x");
+    ASSERT_NE(grass, nullptr);
+    EXPECT_FLOAT_EQ(grass->position().z, -2.9f);
+}
+
+// Three half-cell steps along a diagonal clear a 3-wide footprint; fewer leave the two on
+// shared ground, and the confirm button waits.
+TEST_F(CampTest, ConfirmWaitsWhileTheFootprintLiesOnAnother) {
+    load();
+    place(0);
+    ASSERT_EQ(B::nBuildings, 1);
+    struct Step {
+        int moves;
+        bool blocked;
+    };
+    for (const Step& s : {Step{0, true}, Step{1, true}, Step{1, true}, Step{1, false}}) {
+        for (int i = 0; i < s.moves; ++i) bc()->MoveNE();
+        world.frames(3);
+        if (s.moves == 0) {
+            bc()->OnBuild0();
+            world.frames(3);
+        }
+        GrassCollider* det = bc()->detector();
+        ASSERT_NE(det, nullptr);
+        EXPECT_EQ(det->inCollision, s.blocked);
+        EXPECT_EQ(det->singleTiles.at(0)->colour, s.blocked ? GrassCollider::kRed : GrassCollider::kWhite);
+        if (s.blocked) {
+            bc()->OK();
+            EXPECT_EQ(B::nBuildings, 1);
+            EXPECT_TRUE(pad()->activeSelf());
+        }
+    }
+    bc()->OK();
+    EXPECT_EQ(B::nBuildings, 2);
+    EXPECT_EQ(B::buildingx[1], 384);
+    EXPECT_EQ(B::buildingy[1], 632);
+}
+
+TEST_F(CampTest, CancelRefundsAGoldPriceAQuarterSecondLater) {
+    load();
+    bc()->OnBuild0();
+    GameObject* grass = bc()->selectedGrass.get();
+    bc()->Cancel();
+    EXPECT_EQ(grass->position().x, 10000 - 8);
+    world.frames(12); // 0.2 s
+    EXPECT_EQ(Stats::gold, 33000);
+    EXPECT_TRUE(pad()->activeSelf());
+    world.frames(4);
+    EXPECT_EQ(Stats::gold, 35000);
+    EXPECT_TRUE(world.e().log().contains("CancelObject"));
+    EXPECT_FALSE(pad()->activeSelf());
+    EXPECT_FALSE(relay()->pauseInput);
+    EXPECT_TRUE(scene().FindGameObjectsWithTag("buildRomanTent").empty());
+    // The population bonus and the experience stay.
+    EXPECT_EQ(stats()->maxPopulation, 260);
+    EXPECT_EQ(stats()->experience, 10);
+    EXPECT_EQ(B::nBuildings, 0);
+}
+
+TEST_F(CampTest, InTheVillageArtilleryIsPaidInManaAndCancellingReturnsGold) {
+    TopManagerState::step = 150;
+    load();
+    Stats::gold = 0;
+    B::nOnager = 1;
+    bc()->placeOnager();
+    EXPECT_EQ(stats()->mana, 0);
+    EXPECT_EQ(Stats::gold, 0);
+    bc()->Cancel();
+    world.frames(20);
+    EXPECT_EQ(Stats::gold, 1500); // gold-based: the refund is gold
+}
+
+// OK and Cancel act on nothing when there is no selection, and only once while a removal waits.
+TEST_F(CampTest, ConfirmAndCancelWithNothingToActOnDoNothing) {
+    load();
+    bc()->OK();
+    bc()->Cancel();
+    world.frames(30);
+    EXPECT_FALSE(world.e().log().contains("CancelObject"));
+    EXPECT_EQ(B::nBuildings, 0);
+
+    bc()->OnBuild0();
+    world.frames(3);
+    bc()->Cancel();
+    bc()->OK();
+    bc()->Cancel();
+    bc()->OnBuild1(); // nor does a purchase start meanwhile
+    world.frames(30);
+    EXPECT_EQ(B::nBuildings, 0);
+    EXPECT_EQ(Stats::gold, 35000);
+    int cancels = 0;
+    for (auto& l : world.e().log().lines()) cancels += l == "CancelObject";
+    EXPECT_EQ(cancels, 1);
+    bc()->OK();
+    EXPECT_EQ(B::nBuildings, 0);
+}
+
+TEST_F(CampTest, AFullRegistryRefusesThePurchaseBeforeAnyPayment) {
+    load();
+    B::nBuildings = 100;
+    bc()->OnBuild0();
+    world.frames(1);
+    EXPECT_EQ(Stats::gold, 35000);
+    EXPECT_EQ(stats()->maxPopulation, 250);
+    EXPECT_FALSE(pad()->activeSelf());
+    EXPECT_FALSE(relay()->pauseInput);
+    EXPECT_EQ(message(), BuildingCreator::registryFullText(0));
+    EXPECT_NE(BuildingCreator::registryFullText(1), BuildingCreator::registryFullText(0));
+}
+
+TEST_F(CampTest, TheJewelAndArtilleryHintsShowOnce) {
+    load();
+    place(3); // an onager first: the artillery hint, not the jewel hint
+    EXPECT_TRUE(active("ArtiBuild"));
+    EXPECT_TRUE(B::ArtiMessDone);
+    EXPECT_EQ(scene().FindAny("ArtiBuildText")->GetComponent<Label>()->text, BuildingCreator::hintTexts(0)[1]);
+    EXPECT_FALSE(active("BuildFast"));
+    bc()->CloseArtiBuild();
+
+    place(0, 3); // the first tent: the jewel hint with its arrow
+    EXPECT_TRUE(active("BuildFast"));
+    EXPECT_TRUE(active("ArrowFast"));
+    EXPECT_EQ(scene().FindAny("BuildFastText")->GetComponent<Label>()->text, BuildingCreator::hintTexts(0)[0]);
+    EXPECT_EQ(B::nBuildingsHouse, 1);
+
+    place(4, 6); // the next placement hides the arrow; no second artillery hint
+    EXPECT_FALSE(active("ArtiBuild"));
+    EXPECT_FALSE(active("ArrowFast"));
+    EXPECT_TRUE(active("BuildFast"));
+    bc()->CloseBuildFast();
+    place(1, 9);
+    EXPECT_FALSE(active("BuildFast"));
+    EXPECT_EQ(B::nBuildingsHouse, 2);
+    EXPECT_EQ(B::nBuildings, 4);
+}
+
+TEST_F(CampTest, HintTextsInBothLanguages) {
+    auto en = BuildingCreator::hintTexts(0), fr = BuildingCreator::hintTexts(1);
+    EXPECT_EQ(en[0], "To accelerate the building process you can use your reserve of jewels by clicking on the "
+                     "orange button.");
+    EXPECT_EQ(en[1], "Click on the artillery piece to cast a weapon.");
+    EXPECT_EQ(fr[0], "Pour accelerer le processus de construction vous pouvez utiliser votre reserve de joyaux "
+                     "en cliquant sur le bouton orange.");
+    EXPECT_EQ(fr[1], "Cliquez sur la piece d artillerie pour envoyer un boulet ou lance.");
+}
+
+// A tap on a placed building makes it the selection; moved and confirmed, it keeps its own
+// registry entry and counts nothing again.
+TEST_F(CampTest, AChosenBuildingMovesWithinItsOwnEntry) {
+    load();
+    place(0);
+    finishConstructions();
+    ASSERT_EQ(B::nBuildingsLegion, 1);
+    place(3, 3, 2);
+    ASSERT_EQ(B::nBuildings, 2);
+    GameObject* onager = scene().FindWithTag("doneOnager");
+    GameObject* tent = scene().FindWithTag("buildRomanTent");
+    ASSERT_NE(tent, nullptr);
+
+    for (GameObject* b : {tent, onager}) {
+        const int entry = b->GetComponent<BuildingDetails>()->nBuildings;
+        const Vec3 was = b->position();
+        b->GetComponent<BuildingSelector>()->OnTap();
+        EXPECT_TRUE(active("BuildingConfirmation"));
+        EXPECT_TRUE(relay()->pauseInput);
+        EXPECT_EQ(bc()->selectedBuilding.get(), b);
+        bc()->ActivateMovingPad();
+        EXPECT_TRUE(pad()->activeSelf());
+        EXPECT_EQ(b->position().z, was.z - 2);
+        bc()->MoveNW();
+        bc()->MoveNW();
+        bc()->MoveNW();
+        world.frames(3);
+        MainMenu::of(scene())->OnCancelDestBuilding(); // "keep" confirms it where it now is
+        EXPECT_FALSE(pad()->activeSelf());
+        EXPECT_FALSE(active("BuildingConfirmation"));
+        EXPECT_FALSE(relay()->pauseInput);
+        EXPECT_EQ(B::nBuildings, 2);
+        EXPECT_EQ(B::buildingx[entry], was.x - 384);
+        EXPECT_EQ(B::buildingy[entry], was.y + 270);
+        EXPECT_EQ(B::buildingstate[entry], 1);
+        EXPECT_EQ(b->position().z, -1);
+        EXPECT_EQ(b->parent(), scene().FindAny("BuildingsGroup"));
+        GameObject* grass = b->children().empty() ? nullptr : b->children().back();
+        ASSERT_NE(grass, nullptr);
+        EXPECT_EQ(grass->tag, "Grass");
+        EXPECT_FLOAT_EQ(grass->position().z, b == onager ? -2.9f : -0.9f);
+    }
+    EXPECT_EQ(B::nBuildingsLegion, 1);
+    EXPECT_EQ(B::nOnager, 1);
+    EXPECT_EQ(B::nBuildingsHouse, 1);
+    EXPECT_EQ(bc()->buildingIndex, 1);
+    // Kept without moving: nothing changes.
+    tent->GetComponent<BuildingSelector>()->OnTap();
+    bc()->OK();
+    EXPECT_EQ(B::nBuildings, 2);
+    EXPECT_FALSE(relay()->pauseInput);
+}
+
+TEST_F(CampTest, DemolishingAChosenBuildingTakesBackWhatItGave) {
+    load();
+    place(0);
+    finishConstructions();
+    place(3, 3, 2);
+    ASSERT_EQ(B::nBuildingsLegion, 1);
+    ASSERT_EQ(B::nOnager, 1);
+    const float gold = Stats::gold;
+    for (const char* tag : {"buildRomanTent", "doneOnager"}) {
+        GameObject* b = scene().FindWithTag(tag);
+        ASSERT_NE(b, nullptr) << tag;
+        const int entry = b->GetComponent<BuildingDetails>()->nBuildings;
+        b->GetComponent<BuildingSelector>()->OnTap();
+        MainMenu::of(scene())->OnDestBuilding();
+        bc()->OK(); // during the removal wait: nothing
+        world.frames(20);
+        EXPECT_EQ(B::buildingstate[entry], -10) << tag;
+        EXPECT_EQ(scene().FindWithTag(tag), nullptr);
+        EXPECT_FALSE(active("BuildingConfirmation"));
+        EXPECT_FALSE(relay()->pauseInput);
+    }
+    EXPECT_EQ(B::nBuildingsLegion, 0);
+    EXPECT_EQ(B::nOnager, 0);
+    EXPECT_EQ(B::nBuildings, 2);
+    EXPECT_EQ(Stats::gold, gold); // nothing refunded
+    // The ground is free again.
+    place(0);
+    EXPECT_EQ(B::nBuildings, 3);
+}
+
+TEST_F(CampTest, NothingIsChosenWhileSomethingElseIsUnderWay) {
+    load();
+    place(3);
+    GameObject* onager = scene().FindWithTag("doneOnager");
+    bc()->OnBuild0(); // a tent on the pad
+    onager->GetComponent<BuildingSelector>()->OnTap();
+    EXPECT_NE(bc()->selectedBuilding.get(), onager);
+    EXPECT_FALSE(active("BuildingConfirmation"));
+    bc()->Cancel();
+    world.frames(20);
+    // A construction site's hidden building cannot be chosen.
+    place(0, 3);
+    GameObject* tent = scene().FindAny("RomanTent");
+    tent->GetComponent<BuildingSelector>()->ReSelect();
+    EXPECT_EQ(bc()->selectedBuilding.get(), nullptr);
+    EXPECT_FALSE(relay()->pauseInput);
+}
+
+TEST_F(CampTest, TheCampIsRebuiltFromTheDirectorsList) {
+    const int kinds[] = {0, 0, 0, 1, 3, 3};
+    for (int i = 0; i < 6; ++i) {
+        TopManagerState::buildingx[i] = 900.0f * static_cast<float>(i);
+        TopManagerState::buildingy[i] = -181;
+        TopManagerState::buildingtype[i] = kinds[i];
+    }
+    TopManagerState::nBuildingsRemaining = 6;
+    B::nBuildingsLegion = 7; // creation of the camp builder starts the counts again
+    B::nOnager = 4;
+    load();
+    EXPECT_EQ(B::nBuildings, 6);
+    EXPECT_EQ(B::nBuildingsLegion, 3);
+    EXPECT_EQ(B::nBuildingsCent, 1);
+    EXPECT_EQ(B::nBuildingsCaval, 0);
+    EXPECT_EQ(B::nOnager, 2);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(B::buildingstate[i], 1);
+        EXPECT_EQ(B::buildingtype[i], kinds[i]);
+        EXPECT_EQ(B::buildingx[i], 900.0f * static_cast<float>(i));
+    }
+    EXPECT_TRUE(scene().FindGameObjectsWithTag("buildRomanSite").empty());
+    auto tents = scene().FindGameObjectsWithTag("buildRomanTent");
+    ASSERT_EQ(tents.size(), 3u);
+    EXPECT_EQ(tents[1]->position(), (Vec3{900, -181, -1}));
+    EXPECT_EQ(tents[1]->GetComponent<BuildingDetails>()->strength, 200);
+    EXPECT_EQ(tents[1]->GetComponent<BuildingDetails>()->nBuildings, 1);
+    GameObject* grass = tents[1]->findChild("Grass3x");
+    ASSERT_NE(grass, nullptr);
+    EXPECT_EQ(grass->position().xy(), (Vec2{892, -188}));
+    EXPECT_FLOAT_EQ(grass->position().z, -0.9f);
+    EXPECT_EQ(scene().FindWithTag("buildRomanHouse")->GetComponent<BuildingDetails>()->strength, 280);
+    EXPECT_EQ(scene().FindWithTag("doneOnager")->GetComponent<BuildingDetails>()->strength1, 250);
+    // A rebuilt building can be chosen again at once.
+    tents[0]->GetComponent<BuildingSelector>()->OnTap();
+    EXPECT_EQ(bc()->selectedBuilding.get(), tents[0]);
+}
+
+TEST_F(CampTest, AnUnknownKindInTheListStopsTheRebuildingThere) {
+    TopManagerState::buildingtype[0] = 2;
+    TopManagerState::buildingtype[1] = 9;
+    TopManagerState::buildingtype[2] = 0;
+    TopManagerState::nBuildingsRemaining = 3;
+    load();
+    EXPECT_EQ(B::nBuildings, 1);
+    EXPECT_EQ(B::nBuildingsCaval, 1);
+    EXPECT_EQ(B::nBuildingsLegion, 0);
+}
+
+TEST_F(CampTest, TheVillageBattleRebuildsNoCampAndKeepsTheArtillery) {
+    TopManagerState::step = 150;
+    TopManagerState::buildingtype[0] = 0;
+    TopManagerState::nBuildingsRemaining = 1;
+    B::nOnager = 2;
+    B::nBallista = 1;
+    load();
+    EXPECT_EQ(B::nBuildings, 0);
+    EXPECT_EQ(B::nOnager, 2);
+    EXPECT_EQ(B::nBallista, 1);
+}
+
+TEST_F(CampTest, TheVillageIsLaidOutAndTheArtilleryKeepsItsDistance) {
+    TopManagerState::step = 150;
+    load();
+    for (int i = 0; i < 3; ++i) bc()->BuildingTemplates[static_cast<size_t>(i)] = {"GallicHouse" + std::to_string(i)};
+    bc()->placeGallicBuildings(0);
+    const int n = B::nBuildings;
+    ASSERT_GT(n, 5);
+    ASSERT_LE(n, 15);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(B::buildingstate[i], 1);
+        EXPECT_EQ(B::buildingspop[i], 5 - B::buildingtype[i]);
+        if (i > 0) {
+            EXPECT_GE(B::buildingtype[i], B::buildingtype[i - 1]);
+        }
+    }
+    auto houses = scene().FindGameObjectsWithTag("buildGallicHouse");
+    ASSERT_EQ(static_cast<int>(houses.size()), n);
+    EXPECT_EQ(houses[0]->GetComponent<BuildingDetails>()->strength, 180);
+
+    // One onager owned: brought once, then no more.
+    B::nBuildings = 1;
+    B::buildingtype[0] = 0;
+    B::nOnager = 1;
+    Stats::gold = 0;
+    bc()->placeOnager();
+    ASSERT_TRUE(pad()->activeSelf());
+    GameObject* p = pad();
+    struct Spot {
+        float dx, dy;
+        bool blocked;
+    };
+    for (const Spot& s : {Spot{379, 100, true}, Spot{380, 100, false}, Spot{-100, -379, true}}) {
+        B::buildingx[0] = p->position().x - s.dx;
+        B::buildingy[0] = p->position().y - s.dy;
+        bc()->Move(-1);
+        EXPECT_EQ(bc()->detector()->inCollision, s.blocked) << s.dx << ", " << s.dy;
+        GameObject* tiles = bc()->selectedGrass->findChild("Tiles");
+        EXPECT_EQ(tiles->GetComponent<Sprite>()->colour, s.blocked ? GrassCollider::kRed : GrassCollider::kClear);
+    }
+    B::buildingtype[0] = 2; // a big house keeps artillery further off
+    bc()->Move(-1);
+    EXPECT_TRUE(bc()->detector()->inCollision);
+    for (int i = 0; i < 4; ++i) bc()->MoveSE();
+    EXPECT_FALSE(bc()->detector()->inCollision);
+    bc()->OK();
+    EXPECT_EQ(B::nOnagerPlaced, 1);
+    EXPECT_EQ(B::nOnager, 1);
+    EXPECT_EQ(B::nBuildings, 2);
+    bc()->placeOnager();
+    EXPECT_FALSE(pad()->activeSelf());
+}
+
+TEST_F(CampTest, HousingCountersBelowOneAreRaisedToZeroEveryFrame) {
+    load();
+    B::nBuildingsLegion = -3;
+    B::nBuildingsCent = -1;
+    B::nBuildingsCaval = 2;
+    world.frames(1);
+    EXPECT_EQ(B::nBuildingsLegion, 0);
+    EXPECT_EQ(B::nBuildingsCent, 0);
+    EXPECT_EQ(B::nBuildingsCaval, 2);
+}
+
+struct BadRecord {
+    const char* what;
+    const char* tent;
+    bool popGiven;
+};
+
+class BadCatalogue : public CampTest, public ::testing::WithParamInterface<BadRecord> {};
+
+// A faulty record stops the purchase where it is used; the purse is never charged.
+TEST_P(BadCatalogue, StopsThePurchaseWithALogLine) {
+    load(catalogue(GetParam().tent));
+    bc()->OnBuild0();
+    world.frames(1);
+    EXPECT_EQ(Stats::gold, 35000) << GetParam().what;
+    EXPECT_EQ(stats()->maxPopulation, GetParam().popGiven ? 260 : 250);
+    EXPECT_FALSE(pad()->activeSelf());
+    EXPECT_FALSE(relay()->pauseInput);
+    bool logged = false;
+    for (auto& l : world.e().log().lines()) logged = logged || l.rfind("BuildingCreator: ", 0) == 0;
+    EXPECT_TRUE(logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadCatalogue,
+    ::testing::Values(BadRecord{"price not a whole number", "<GoldBased>true</GoldBased><ResCost>250.0</ResCost>"
+                                                            "<PopBonus>10</PopBonus><XpAward>1</XpAward>", false},
+                      BadRecord{"no price", "<GoldBased>true</GoldBased><PopBonus>10</PopBonus>", false},
+                      BadRecord{"no GoldBased", "<ResCost>100</ResCost><PopBonus>10</PopBonus>", false},
+                      BadRecord{"bad experience after the bonus", "<GoldBased>true</GoldBased><ResCost>100</ResCost>"
+                                                                  "<PopBonus>10</PopBonus><XpAward>x</XpAward>", true}),
+    [](const auto& i) {
+        std::string n = i.param.what;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+} // namespace
+} // namespace castra

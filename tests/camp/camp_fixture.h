@@ -1,0 +1,87 @@
+#pragma once
+// A small camp for the camp builder's tests: the builder's own part of the camp scene, with
+// the relay, the purse and its message line, and the menu around it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "camp/building_creator.h"
+#include "camp/building_selector.h"
+#include "camp/footprint.h"
+#include "combat/building_details.h"
+#include "economy/construction.h"
+#include "economy/stats.h"
+#include "platform/ui.h"
+#include "support/test_world.h"
+#include "ui/menus.h"
+#include "ui/relay.h"
+
+namespace castra::test {
+
+inline const char* kCampScene = R"(<scene name="sc1">
+  <object name="GameManager"><Relay/></object>
+  <object name="Stats"><Stats UserMessages="UserMessages" ArrowJewel="ArrowJewel"/></object>
+  <object name="UserMessages"><Label text=" "/></object>
+  <object name="ArrowGold" active="false"><Panel/></object>
+  <object name="ArrowJewel" active="false"><Panel/></object>
+  <object name="Manager"><Manager ArrowJewel="ArrowJewel"/></object>
+  <object name="UIAnchor">
+    <MainMenu Screens="Shop" BuildingCreatorOb="BuildingCreator" ConfirmationScreen="BuildingConfirmation"/>
+  </object>
+  <object name="Shop" active="false"><Panel/></object>
+  <include part="camp_builder"/>
+</scene>)";
+
+class CampTest : public ::testing::Test {
+protected:
+    // Builds the camp; `catalogue`, when given, replaces the shipped building catalogue.
+    void load(const std::string& catalogue = "") {
+        std::string err;
+        ASSERT_TRUE(world.loadText(kCampScene, err, "sc1")) << err;
+        if (!catalogue.empty()) {
+            std::string path = ::testing::TempDir() + "/camp_test_buildings.xml";
+            std::ofstream(path) << catalogue;
+            bc()->BuildingsXML = path;
+        }
+        world.frames(1);
+    }
+
+    Scene& scene() { return world.scene(); }
+    BuildingCreator* bc() { return scene().FindAny("BuildingCreator")->GetComponent<BuildingCreator>(); }
+    Relay* relay() { return Relay::of(scene()); }
+    Stats* stats() { return scene().FindAny("Stats")->GetComponent<Stats>(); }
+    std::string message() { return scene().FindAny("UserMessages")->GetComponent<Label>()->text; }
+    GameObject* pad() { return scene().FindAny("_MovingPad"); }
+    bool active(const char* name) {
+        GameObject* o = scene().FindAny(name);
+        return o && o->activeInHierarchy();
+    }
+    void buy(int kind) {
+        switch (kind) {
+        case 0: bc()->OnBuild0(); break;
+        case 1: bc()->OnBuild1(); break;
+        case 2: bc()->OnBuild2(); break;
+        case 3: bc()->OnBuild3(); break;
+        default: bc()->OnBuild4(); break;
+        }
+    }
+    // Buys, waits for the footprint's contacts, and confirms.
+    void place(int kind, int moves = 0, int direction = 1) {
+        buy(kind);
+        for (int i = 0; i < moves; ++i) bc()->Move(direction);
+        world.frames(3);
+        bc()->OK();
+        world.frames(1);
+    }
+    // Runs frames until the construction sites are done (or the limit).
+    void finishConstructions(int limitFrames = 20000) {
+        for (int i = 0; i < limitFrames && !scene().FindGameObjectsWithTag("buildRomanSite").empty(); ++i)
+            world.frames(1);
+    }
+
+    TestWorld world;
+};
+
+} // namespace castra::test

@@ -2268,8 +2268,8 @@ def ground_tile(pal, seed, w=TW, h=TH, extra=None):
 
     def inside(x, y):
         return in_diamond(x, y, w / 2, h / 2, w, h, 0.05)
-    patches(svg, rng, 3 * (w // TW) ** 2, inside, pal["light"], 14, 34, 0.3)
-    patches(svg, rng, 2 * (w // TW) ** 2, inside, pal["dark"], 10, 26, 0.3)
+    patches(svg, rng, 3 * (w // TW) ** 2, inside, pal["light"], 10, 26, 0.16)
+    patches(svg, rng, 2 * (w // TW) ** 2, inside, pal["dark"], 8, 20, 0.18)
     if extra:
         extra(svg, rng, inside)
     tufts(svg, rng, 26 * (w // TW) ** 2, inside, pal)
@@ -2283,8 +2283,8 @@ def field(pal, seed, w=512, h=362, extra=None):
     rng = random.Random(seed)
     svg.rect(0, 0, w, h, pal["base"])
     inner = Svg(w, h)
-    patches(inner, rng, 10, lambda x, y: True, pal["light"], 16, 40, 0.3)
-    patches(inner, rng, 8, lambda x, y: True, pal["dark"], 12, 30, 0.3)
+    patches(inner, rng, 12, lambda x, y: True, pal["light"], 10, 28, 0.16)
+    patches(inner, rng, 10, lambda x, y: True, pal["dark"], 8, 22, 0.18)
     if extra:
         extra(inner, rng, lambda x, y: True)
     tufts(inner, rng, 110, lambda x, y: True, pal)
@@ -2514,17 +2514,22 @@ def stake(sc, p, height, r=8.0, bias=0.0, material="wood"):
 
 
 def rampart(sc, axis, a, b, z=34.0, bottom=40.0, top=20.0):
-    """An earth bank along a grid axis from a to b (positions along it)."""
+    """An earth bank along a grid axis from a to b (positions along it). Its faces have no
+    outline across the bank, so that pieces join end to end into one bank."""
     def P(t, s, h):
         return G(t, s, h) if axis == "u" else G(s, t, h)
     pro = [(-bottom, 0.0), (-top, z), (top, z), (bottom, 0.0)]
     for i in range(3):
         (s0, h0), (s1, h1) = pro[i], pro[i + 1]
         quad = [P(a, s0, h0), P(b, s0, h0), P(b, s1, h1), P(a, s1, h1)]
-        sc.face(quad, "turf", cull=False, back="turf", key=depth(P((a + b) / 2, (s0 + s1) / 2, 0)) + 30)
-    for t in (a, b):
-        cap = [P(t, s, h) for s, h in pro]
-        sc.face(cap, "turf", cull=False, back="turf", key=depth(P(t, 0, 0)) + 30)
+        sc.face(quad, "turf", cull=False, back="turf", outline=False,
+                key=depth(P((a + b) / 2, (s0 + s1) / 2, 0)) + 30)
+    edges = [[P(a, s_, h), P(b, s_, h)] for s_, h in pro]
+
+    def lines(svg, to2d):
+        for e in edges:
+            svg.line([to2d(e[0]), to2d(e[1])], OUTLINE, sc.lw, cap="butt")
+    sc.flat2d(depth(P((a + b) / 2, 0, 0)) + 29.9, lines)
 
 
 def palisade(sc, axis, gate=False):
@@ -2939,12 +2944,14 @@ def progress_fill(w=304, h=24):
     return svg
 
 
-def guide_arrow(direction):
+def guide_arrow(direction, square=False):
     """A big hint arrow pointing down (or up, left, right) at what to press."""
     w, h = (96, 128) if direction in ("down", "up") else (128, 96)
+    fw, fh = 96, 128
+    if square:
+        w = h = fw = fh = 96
     svg = Svg(w, h)
     shape = [(0.3, 0.0), (0.7, 0.0), (0.7, 0.5), (0.95, 0.5), (0.5, 0.97), (0.05, 0.5), (0.3, 0.5)]
-    fw, fh = 96, 128
 
     def T(p):
         x, y = p[0] * fw, p[1] * fh
@@ -3522,6 +3529,7 @@ def write_ui(cat, building_icons):
     cat.put("panel_hint", panel(480, 160, ornate=False), g, None, "hints")
     cat.put("icon_gold", icon_picture(64, lambda s, x, y, z: coin(s, x, y, z * 0.45)), g, None, "")
     cat.put("icon_jewel", icon_picture(64, lambda s, x, y, z: jewel(s, x, y, z * 0.45)), g, None, "")
+    cat.put("arrow_guide", guide_arrow("up", square=True), g, None, "square, pointing up")
     for d in ("down", "up", "left", "right"):
         cat.put("arrow_guide_" + d, guide_arrow(d), g, None, "")
     cat.put("progress_frame", progress_frame(), g, None, "")

@@ -2783,6 +2783,18 @@ def jewel(svg, cx, cy, r):
              "#ffffff", None, opacity=0.8)
 
 
+def mana_orb(svg, cx, cy, s):
+    """Mana: a glowing blue orb on a small bronze stand."""
+    r = s * 0.36
+    svg.path(P([(cx - r * 0.7, cy + r * 1.15), (cx + r * 0.7, cy + r * 1.15), (cx + r * 0.4, cy + r * 0.75),
+                (cx - r * 0.4, cy + r * 0.75)]) + "Z", svg.mat("bronze"), OUTLINE, max(1.0, r * 0.06))
+    glow = svg.radial("orb", [(0, "#e0f4ff"), (0.4, "#5aa0f0"), (1, "#1a3a8a")], cx="38%", cy="34%",
+                      r="70%")
+    svg.circle(cx, cy, r, glow, OUTLINE, max(1.0, r * 0.07))
+    svg.ellipse(cx - r * 0.3, cy - r * 0.4, r * 0.3, r * 0.18, "#ffffff", None, opacity=0.7,
+                angle=-30)
+
+
 def icon_tent(svg, cx, cy, s):
     icon_fill(svg, P([(cx - s * 0.4, cy + s * 0.3), (cx, cy - s * 0.34), (cx + s * 0.4, cy + s * 0.3)]) + "Z",
               "#fff8e8", max(1.5, s * 0.03))
@@ -3364,12 +3376,14 @@ def write_figures(cat):
                     cat.put(n, svg, "Figures", feet)
 
 
-def thumbnail(svg, w, h, pad=4):
-    k = min((w - 2 * pad) / svg.w, (h - 2 * pad) / svg.h)
+def thumbnail(svg, w, h, pad=4, crop=None):
+    """The picture shrunk (or grown) into w x h; crop is the part of it to show."""
+    x0, y0, x1, y1 = crop or (0, 0, svg.w, svg.h)
+    k = min((w - 2 * pad) / (x1 - x0), (h - 2 * pad) / (y1 - y0))
     out = Svg(w, h)
     out.defs = list(svg.defs)
     out.ids = set(svg.ids)
-    tx, ty = (w - svg.w * k) / 2, (h - svg.h * k) / 2
+    tx, ty = (w - (x1 - x0) * k) / 2 - x0 * k, (h - (y1 - y0) * k) / 2 - y0 * k
     out.raw('<g transform="translate(%s %s) scale(%.4f)">%s%s</g></g>' % (
         num(tx), num(ty), k, svg.group_open(), "".join(svg.body)))
     return out
@@ -3534,10 +3548,14 @@ def write_ui(cat, building_icons):
         cat.put("arrow_guide_" + d, guide_arrow(d), g, None, "")
     cat.put("progress_frame", progress_frame(), g, None, "")
     cat.put("progress_fill", progress_fill(), g, None, "stretches along x")
-    for name, fn in (("legionary", foot_figure), ("centurion", foot_figure),
-                     ("cavalryman", rider_figure)):
-        cat.put("icon_" + name, thumbnail(fn(name, "walk", 5, 0), 96, 96, 0), g, None, "")
-    cat.put("icon_turtle", thumbnail(turtle_figure("walk", 5, 0), 96, 96, 0), g, None, "")
+    cat.put("icon_mana", icon_picture(64, mana_orb), g, None, "")
+    for name in list(FOOT_LOOKS) + list(RIDER_LOOKS):
+        fn = rider_figure if name in RIDER_LOOKS else foot_figure
+        crop = (14, 4, 114, 104) if name in RIDER_LOOKS else (4, 12, 60, 88)
+        cat.put("icon_" + name, thumbnail(fn(name, "walk", 5, 0), 96, 96, 0, crop), g, None,
+                "head-up display, results")
+    cat.put("icon_turtle", thumbnail(turtle_figure("walk", 5, 0), 96, 96, 0, (14, 22, 114, 104)),
+            g, None, "")
     for name, svg in building_icons.items():
         cat.put("icon_" + name, thumbnail(svg, 160, 128), g, None, "shop offer")
 

@@ -31,8 +31,10 @@ dump WORKDIR/mid.json
 frames 3
 SCRIPT
 sed -i "s|WORKDIR|$WORK|" "$WORK/s.txt"
+# The same fresh data folder each time (the pause in the script writes a save into it).
 for run in a b; do
-  "$CASTRA" --headless --seed 9 --data-dir "$WORK/data-$run" --script "$WORK/s.txt" --dump-state "$WORK/$run.json" 2>/dev/null
+  rm -rf "$WORK/data-run"
+  "$CASTRA" --headless --seed 9 --data-dir "$WORK/data-run" --script "$WORK/s.txt" --dump-state "$WORK/$run.json" 2>/dev/null
 done
 cmp -s "$WORK/a.json" "$WORK/b.json" || fail "two runs with the same seed and script differ"
 [ "$(json "$WORK/a.json" 'd["classWide"]["Stats.gold"]')" = 1234.0 ] || fail "set Stats.gold"

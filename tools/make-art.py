@@ -1992,7 +1992,6 @@ def round_hut(sc, cx, cy, r, wall, roof_r, apex, door_angle, door_w=0.25, door_h
 
 def gallic_hut(sc, kind):
     cx, cy = HUT_CENTRES[kind]
-    sc.to2d((0.0, 0.0, 0.0))  # the picture reaches the house's position, its pivot
     if kind == 0:
         c = round_hut(sc, cx, cy, 100, 96, 116, 270, math.radians(200), door_h=66)
         woodpile(sc, (c[0] + 40, c[1] - 150))
@@ -3594,7 +3593,9 @@ sprite convention of the game (0, 0 the lower-left corner, 1, 1 the upper-right)
   plus (-8, -7): with that pivot the diamond lies exactly under the building.
 - Gallic houses: not their middle. The game puts a house's door and its fires at fixed offsets
   from its position, and the houses are drawn around them (door of kind 0 at (52, 68), kind 1
-  at (96, 78), kind 2 at (320, 45); fires land on the roofs). Their ruins share the pivots.
+  at (96, 78), kind 2 at (320, 45); fires land on the roofs). The position of kinds 0 and 1
+  lies a little left of their pictures, so their pivot x is negative. Their ruins are drawn
+  around the same positions.
 - Onager and ballista face east. The stone and the bolt leave them where the game releases its
   projectile, 200 right of and 200 above the engine's position.
 - Figures: the point between the feet.

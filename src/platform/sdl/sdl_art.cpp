@@ -107,12 +107,20 @@ void mirror(SDL_Surface* s) {
 }
 } // namespace
 
-ArtCache::ArtCache(SDL_Renderer* renderer, PathResolver resolve, LogSink log, bool smoothScaling)
-    : renderer_(renderer), resolve_(std::move(resolve)), log_(std::move(log)), smooth_(smoothScaling) {}
+ArtCache::ArtCache(SDL_Renderer* renderer, PathResolver resolve, LogSink log, ArtMode mode)
+    : renderer_(renderer), resolve_(std::move(resolve)), log_(std::move(log)), mode_(mode) {}
+
+namespace {
+void release(SDL_Texture* t, SDL_Surface* plain, SDL_Surface* rle) {
+    if (t) SDL_DestroyTexture(t);
+    if (plain) SDL_FreeSurface(plain);
+    if (rle) SDL_FreeSurface(rle);
+}
+} // namespace
 
 ArtCache::~ArtCache() {
-    for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
-    if (placeholder_) SDL_DestroyTexture(placeholder_);
+    for (auto& [key, e] : textures_) release(e.texture, e.plain, e.rle);
+    release(placeholder_.texture, placeholder_.plain, placeholder_.rle);
 }
 
 int ArtCache::scaleStep(float scale, float naturalW, float naturalH) {
@@ -151,7 +159,7 @@ ArtCache::Picture& ArtCache::picture(const std::string& name) {
         p.kind = Picture::Svg;
         if (!svgNaturalSize(p.svgText, p.width, p.height)) {
             // No declared size: the size NanoSVG gives it.
-            SDL_Surface* s = rasterise(p, 0);
+            SDL_Surface* s = rasterise(p, 0, 0);
             if (!s) {
                 fail(p, "Picture " + svg + " cannot be drawn: " + IMG_GetError());
                 return p;
@@ -186,14 +194,9 @@ Vec2 ArtCache::naturalSize(const std::string& name) {
     return {p.width, p.height};
 }
 
-SDL_Surface* ArtCache::rasterise(Picture& p, float scale) {
+SDL_Surface* ArtCache::rasterise(Picture& p, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(p.svgText.data(), static_cast<int>(p.svgText.size()));
     if (!rw) return nullptr;
-    int w = 0, h = 0;
-    if (scale > 0) {
-        w = std::max(1, static_cast<int>(std::ceil(p.width * scale - 1e-3f)));
-        h = std::max(1, static_cast<int>(std::ceil(p.height * scale - 1e-3f)));
-    }
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     ++rasterisations_;
@@ -201,7 +204,7 @@ SDL_Surface* ArtCache::rasterise(Picture& p, float scale) {
 }
 
 DrawnTexture ArtCache::placeholder() {
-    if (!placeholder_) {
+    if (!placeholder_.valid()) {
         constexpr int kSide = 16, kCell = 4;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return {};
@@ -211,68 +214,154 @@ DrawnTexture ArtCache::placeholder() {
                 SDL_Rect px{x, y, 1, 1};
                 SDL_FillRect(s, &px, SDL_MapRGBA(s->format, c[0], c[1], c[2], 255));
             }
-        placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
+        placeholder_.width = placeholder_.height = kSide;
+        placeholder_.placeholder = true;
+        if (mode_ == ArtMode::ExactSurfaces) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+            placeholder_.plain = s; // scaled without filtering: the checks stay sharp
+            return placeholder_;
+        }
+        placeholder_.texture = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
-        if (!placeholder_) return {};
-        SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(placeholder_, SDL_BLENDMODE_BLEND);
+        if (!placeholder_.texture) return {};
+        SDL_SetTextureScaleMode(placeholder_.texture, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(placeholder_.texture, SDL_BLENDMODE_BLEND);
     }
-    return {placeholder_, 16, 16, true};
+    return placeholder_;
+}
+
+DrawnTexture ArtCache::found(Entry& e) {
+    e.lastUsed = frame_;
+    return {e.texture, e.plain, e.rle, e.width, e.height, false};
 }
 
 DrawnTexture ArtCache::store(const std::string& key, SDL_Surface* surface, bool flipX) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!s) return {};
     if (flipX) mirror(s);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     Entry e;
     e.width = s->w;
     e.height = s->h;
-    SDL_FreeSurface(s);
-    if (!t) return {};
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    e.texture = t;
     e.bytes = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    if (mode_ == ArtMode::ExactSurfaces) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        e.plain = s;
+        e.rle = SDL_DuplicateSurface(s);
+        if (e.rle) {
+            SDL_SetSurfaceBlendMode(e.rle, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceRLE(e.rle, 1);
+            e.bytes *= 2;
+        }
+    } else {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+        if (!t) return {};
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Filtered scaling looks better everywhere and is even the faster one in software.
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        e.texture = t;
+    }
     e.lastUsed = frame_;
     bytes_ += e.bytes;
     textures_[key] = e;
-    return {t, e.width, e.height, false};
+    return found(textures_[key]);
 }
 
-DrawnTexture ArtCache::get(const std::string& name, float pixelW, float pixelH, bool flipX) {
+DrawnTexture ArtCache::get(const std::string& name, int pixelW, int pixelH, bool flipX) {
     Picture& p = picture(name);
     if (p.kind == Picture::Missing) return placeholder();
-    std::string key = name;
-    int step = 0;
-    if (p.kind == Picture::Svg) {
-        float scale = std::max(pixelW / p.width, pixelH / p.height);
-        step = scaleStep(scale, p.width, p.height);
-        key += '@';
-        key += std::to_string(step);
+    pixelW = std::clamp(pixelW, 1, kMaxRaster);
+    pixelH = std::clamp(pixelH, 1, kMaxRaster);
+    if (flipX && mode_ == ArtMode::Scaled) {
+        DrawnTexture d = make(p, name, pixelW, pixelH, false, nullptr);
+        d.flip = true; // the renderer mirrors it as it copies
+        return d;
     }
-    if (flipX) key += '~';
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return {it->second.texture, it->second.width, it->second.height, false};
+    if (flipX && mode_ == ArtMode::ExactSurfaces) {
+        // The mirror image of the upright picture: one rasterisation serves both.
+        std::string upright;
+        DrawnTexture up = make(p, name, pixelW, pixelH, false, &upright);
+        if (!up.plain || up.placeholder) return up;
+        std::string key = upright + '~';
+        if (auto it = textures_.find(key); it != textures_.end()) return found(it->second);
+        SDL_Surface* copy = SDL_DuplicateSurface(up.plain);
+        if (!copy) return up;
+        DrawnTexture d = store(key, copy, true);
+        SDL_FreeSurface(copy);
+        return d.valid() ? d : up;
     }
-    SDL_Surface* s = nullptr;
-    if (p.kind == Picture::Svg) {
-        s = rasterise(p, std::exp2(static_cast<float>(step) / 4.0f));
-        if (!s) {
-            fail(p, "Picture " + p.path + " cannot be drawn: " + IMG_GetError());
-            return placeholder();
-        }
-    } else {
-        s = IMG_Load(p.path.c_str());
+    return make(p, name, pixelW, pixelH, flipX, nullptr);
+}
+
+DrawnTexture ArtCache::make(Picture& p, const std::string& name, int pixelW, int pixelH, bool flipX,
+                            std::string* keyOut) {
+    const char* flip = flipX ? "~" : "";
+    if (p.kind == Picture::Png) {
+        std::string key = name + flip;
+        if (keyOut) *keyOut = key;
+        if (auto it = textures_.find(key); it != textures_.end()) return found(it->second);
+        SDL_Surface* s = IMG_Load(p.path.c_str());
         if (!s) {
             fail(p, "Picture " + p.path + " cannot be read: " + IMG_GetError());
             return placeholder();
         }
+        DrawnTexture d = store(key, s, flipX);
+        SDL_FreeSurface(s);
+        return d.valid() ? d : placeholder();
     }
+
+    if (mode_ != ArtMode::Scaled) {
+        std::string key = name + '=' + std::to_string(pixelW) + 'x' + std::to_string(pixelH) + flip;
+        if (keyOut) *keyOut = key;
+        if (auto it = textures_.find(key); it != textures_.end()) return found(it->second);
+        auto& want = p.wants[(static_cast<uint64_t>(pixelW) << 32) | static_cast<uint64_t>(pixelH)];
+        if (want.last < frame_ - 1) want.first = frame_;
+        want.last = frame_;
+        // A first drawing, or a size that has stayed: a picture of exactly that size. While
+        // the size keeps changing (a zoom), the nearest cached step is scaled instead.
+        if (!p.drawn || frame_ - want.first >= kSettleFrames) {
+            if (p.wants.size() > 8)
+                std::erase_if(p.wants, [&](const auto& kv) { return kv.second.last < frame_ - 1; });
+            SDL_Surface* s = rasterise(p, pixelW, pixelH);
+            if (!s) {
+                fail(p, "Picture " + p.path + " cannot be drawn: " + IMG_GetError());
+                return placeholder();
+            }
+            // NanoSVG keeps the picture's proportions: a pixel more or less from rounding is
+            // trimmed or padded, so the copy needs no scaling.
+            if ((s->w != pixelW || s->h != pixelH) && std::abs(s->w - pixelW) <= 1 && std::abs(s->h - pixelH) <= 1) {
+                SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(0, pixelW, pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (fit) {
+                    SDL_FillRect(fit, nullptr, 0);
+                    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+                    SDL_BlitSurface(s, nullptr, fit, nullptr);
+                    SDL_FreeSurface(s);
+                    s = fit;
+                }
+            }
+            p.drawn = true;
+            DrawnTexture d = store(key, s, flipX);
+            SDL_FreeSurface(s);
+            return d.valid() ? d : placeholder();
+        }
+    }
+
+    const float scale = std::max(static_cast<float>(pixelW) / p.width, static_cast<float>(pixelH) / p.height);
+    const int step = scaleStep(scale, p.width, p.height);
+    std::string key = name + '@' + std::to_string(step) + flip;
+    if (keyOut) *keyOut = key;
+    if (auto it = textures_.find(key); it != textures_.end()) return found(it->second);
+    const float k = std::exp2(static_cast<float>(step) / 4.0f);
+    SDL_Surface* s = rasterise(p, std::max(1, static_cast<int>(std::ceil(p.width * k - 1e-3f))),
+                               std::max(1, static_cast<int>(std::ceil(p.height * k - 1e-3f))));
+    if (!s) {
+        fail(p, "Picture " + p.path + " cannot be drawn: " + IMG_GetError());
+        return placeholder();
+    }
+    p.drawn = true;
     DrawnTexture d = store(key, s, flipX);
     SDL_FreeSurface(s);
-    return d.texture ? d : placeholder();
+    return d.valid() ? d : placeholder();
 }
 
 void ArtCache::endFrame() {
@@ -286,7 +375,7 @@ void ArtCache::endFrame() {
         if (bytes_ <= budget_ / 4 * 3) break;
         auto it = textures_.find(key);
         bytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
+        release(it->second.texture, it->second.plain, it->second.rle);
         textures_.erase(it);
     }
 }

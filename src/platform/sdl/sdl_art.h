@@ -3,12 +3,17 @@
 //
 // An SVG picture is rasterised at a scale rounded up to the next step of 2^(1/4) of its own
 // size, so a pinch zoom walks through a handful of cached sizes instead of rasterising at
-// every frame; the renderer shrinks the cached picture by at most a sixth. A picture that is
-// missing or cannot be read is logged once, naming its file, and drawn as a magenta and black
-// checker board so that it shows on screen.
+// every frame; the renderer shrinks the cached picture by at most a sixth. The software
+// renderer scales slowly, so there a picture that keeps its on-screen size for a few frames
+// (or is drawn for the first time) is rasterised at exactly that size and copied unscaled;
+// offscreen, pictures are plain surfaces copied straight into the frame, run-length encoded
+// so that their transparent parts cost nothing.
+// A picture that is missing or cannot be read is logged once, naming its file, and drawn as a
+// magenta and black checker board so that it shows on screen.
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -20,10 +25,21 @@ namespace castra::sdl {
 using PathResolver = std::function<std::string(const std::string& relative)>;
 using LogSink = std::function<void(const std::string& line)>;
 
+// A picture ready to draw: a texture for the renderer, or (offscreen) surfaces to copy from.
 struct DrawnTexture {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0; // pixels of the texture
+    SDL_Surface* plain = nullptr; // any copy: scaled, tinted or faded
+    SDL_Surface* rle = nullptr;   // the fast copy as it is (may be null: use plain)
+    int width = 0, height = 0;    // pixels of the picture
     bool placeholder = false;
+    bool flip = false; // to be mirrored as it is copied
+    bool valid() const { return texture || plain; }
+};
+
+enum class ArtMode {
+    Scaled,        // textures at a few sizes, scaled by the renderer (a GPU scales for free)
+    ExactTextures, // textures at the size they are drawn (software renderer in a window)
+    ExactSurfaces, // surfaces at the size they are drawn (offscreen)
 };
 
 class ArtCache {
@@ -33,15 +49,18 @@ public:
     // Largest side of a rasterised picture.
     static constexpr int kMaxRaster = 4096;
 
-    ArtCache(SDL_Renderer* renderer, PathResolver resolve, LogSink log, bool smoothScaling);
+    // Frames a size must be asked for before it gets a picture of its own (exact sizes).
+    static constexpr long kSettleFrames = 10;
+
+    ArtCache(SDL_Renderer* renderer, PathResolver resolve, LogSink log, ArtMode mode);
     ~ArtCache();
     ArtCache(const ArtCache&) = delete;
     ArtCache& operator=(const ArtCache&) = delete;
 
     // The picture's own size in pixels (the placeholder's for a missing picture).
     Vec2 naturalSize(const std::string& name);
-    // A texture to draw the picture at about pixelW x pixelH on screen, mirrored when flipX.
-    DrawnTexture get(const std::string& name, float pixelW, float pixelH, bool flipX);
+    // A texture to draw the picture into a pixelW x pixelH rectangle, mirrored when flipX.
+    DrawnTexture get(const std::string& name, int pixelW, int pixelH, bool flipX);
     // Once a frame: textures unused for a while go when the cache is over its budget.
     void endFrame();
 
@@ -60,9 +79,16 @@ private:
         std::string path;
         std::string svgText;
         float width = 0, height = 0;
+        bool drawn = false; // a texture of it has been made
+        struct Want {
+            long first, last; // frames
+        };
+        std::unordered_map<uint64_t, Want> wants; // exact sizes asked for lately
     };
     struct Entry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* plain = nullptr;
+        SDL_Surface* rle = nullptr;
         int width = 0, height = 0;
         size_t bytes = 0;
         long lastUsed = 0;
@@ -70,17 +96,21 @@ private:
 
     Picture& picture(const std::string& name);
     void fail(Picture& p, const std::string& line);
-    SDL_Surface* rasterise(Picture& p, float scale);
+    // At the size that fits w x h (0, 0: the picture's own size).
+    SDL_Surface* rasterise(Picture& p, int w, int h);
     DrawnTexture placeholder();
     DrawnTexture store(const std::string& key, SDL_Surface* surface, bool flipX);
+    DrawnTexture found(Entry& e);
+    // The picture at that size as it is kept (flipped by rasterising), and the key it is kept by.
+    DrawnTexture make(Picture& p, const std::string& name, int pixelW, int pixelH, bool flipX, std::string* keyOut);
 
     SDL_Renderer* renderer_;
     PathResolver resolve_;
     LogSink log_;
-    bool smooth_;
+    ArtMode mode_;
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, Entry> textures_;
-    SDL_Texture* placeholder_ = nullptr;
+    DrawnTexture placeholder_;
     size_t bytes_ = 0;
     size_t budget_ = size_t{192} << 20;
     size_t rasterisations_ = 0;

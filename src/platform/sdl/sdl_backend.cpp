@@ -42,6 +42,15 @@ SDL_Rect snap(float x, float y, float w, float h) {
     return {l, t, r - l, b - t};
 }
 
+// A rectangle whose size does not depend on where it lies, so that a picture of that size is
+// copied without scaling wherever it is drawn.
+SDL_Rect place(float x, float y, float w, float h) {
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), std::max(1, static_cast<int>(std::lround(w))),
+            std::max(1, static_cast<int>(std::lround(h)))};
+}
+
+int px(float v) { return static_cast<int>(std::lround(v)); }
+
 bool finite(float a, float b, float c, float d) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
@@ -76,7 +85,8 @@ private:
 
     void draw(const DrawList& list);
     void drawWorld(const DrawList& list);
-    void drawTexture(const DrawnTexture& t, const SDL_Rect& dst, const SDL_Rect* src, const SDL_Color& c);
+    void drawTexture(const DrawnTexture& t, const SDL_Rect& dst, const SDL_Rect* src, const SDL_Color& c,
+                     bool blend = true);
     void drawText(const std::string& text, float pixelSize, const Colour& colour, float alpha, bool bold,
                   int wrapWidth, int align, float anchorX, float anchorY, const SDL_Rect* box);
     void fillRect(const SDL_Rect& r, const SDL_Color& c);
@@ -108,6 +118,7 @@ private:
     float wheel_ = 0;
     bool minimised_ = false;
 
+    bool rendererPending_ = false; // the renderer holds drawing not yet in the frame
     bool presented_ = false;
     DrawList last_; // a window's back buffer is gone once presented: screenshots draw it again
 };
@@ -200,8 +211,11 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
 
     auto resolver = [this](const std::string& rel) { return resolve(rel); };
     auto sink = [this](const std::string& line) { log(line); };
-    // The software renderer scales fastest without filtering; the cached sizes keep it sharp.
-    art_ = std::make_unique<sdl::ArtCache>(renderer_, resolver, sink, !software_);
+    // The software renderer is slow to scale: it gets pictures at the exact size they show.
+    art_ = std::make_unique<sdl::ArtCache>(renderer_, resolver, sink,
+                                           surface_    ? sdl::ArtMode::ExactSurfaces
+                                           : software_ ? sdl::ArtMode::ExactTextures
+                                                       : sdl::ArtMode::Scaled);
     text_ = std::make_unique<sdl::TextCache>(renderer_, resolver, sink);
     audio_ = std::make_unique<sdl::MixerAudio>(o.offscreen, sink);
     refreshScreenSize();
@@ -397,20 +411,53 @@ void SdlBackend::pollEvents(Engine& engine) {
 
 // ---- drawing -------------------------------------------------------------------------------
 
-void SdlBackend::drawTexture(const DrawnTexture& t, const SDL_Rect& dst, const SDL_Rect* src, const SDL_Color& c) {
-    if (!t.texture) return;
-    if (t.placeholder)
-        SDL_SetTextureColorMod(t.texture, 255, 255, 255); // a missing picture shows as it is
+void SdlBackend::drawTexture(const DrawnTexture& t, const SDL_Rect& dst, const SDL_Rect* src, const SDL_Color& c,
+                             bool blend) {
+    // A missing picture shows as it is, only faded.
+    const bool tint = !t.placeholder && (c.r != 255 || c.g != 255 || c.b != 255);
+    if (t.texture) {
+        SDL_SetTextureColorMod(t.texture, tint ? c.r : 255, tint ? c.g : 255, tint ? c.b : 255);
+        SDL_SetTextureAlphaMod(t.texture, c.a);
+        if (!blend) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+        if (t.flip)
+            SDL_RenderCopyEx(renderer_, t.texture, src, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
+        else
+            SDL_RenderCopy(renderer_, t.texture, src, &dst);
+        if (!blend) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        rendererPending_ = true;
+        return;
+    }
+    if (!t.plain || !surface_) return;
+    // Straight into the frame: what the renderer still holds goes first.
+    if (rendererPending_) {
+        SDL_RenderFlush(renderer_);
+        rendererPending_ = false;
+    }
+    const int sw = src ? src->w : t.width, sh = src ? src->h : t.height;
+    const bool scaled = sw != dst.w || sh != dst.h;
+    SDL_Surface* s = !scaled && blend && !tint && c.a == 255 && t.rle ? t.rle : t.plain;
+    SDL_Rect d = dst; // the blit clips it
+    if (s == t.plain) {
+        SDL_SetSurfaceColorMod(s, tint ? c.r : 255, tint ? c.g : 255, tint ? c.b : 255);
+        SDL_SetSurfaceAlphaMod(s, c.a);
+        if (!blend) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    }
+    if (scaled)
+        SDL_BlitScaled(s, src, surface_, &d);
     else
-        SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t.texture, c.a);
-    SDL_RenderCopy(renderer_, t.texture, src, &dst);
+        SDL_BlitSurface(s, src, surface_, &d);
+    if (s == t.plain) {
+        SDL_SetSurfaceColorMod(s, 255, 255, 255);
+        SDL_SetSurfaceAlphaMod(s, 255);
+        if (!blend) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void SdlBackend::fillRect(const SDL_Rect& r, const SDL_Color& c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer_, &r);
+    rendererPending_ = true;
 }
 
 void SdlBackend::fillRounded(const SDL_Rect& r, float radius, const SDL_Color& c) {
@@ -442,6 +489,7 @@ void SdlBackend::fillRounded(const SDL_Rect& r, float radius, const SDL_Color& c
         idx.push_back(1 + (k + 1) % ring);
     }
     SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    rendererPending_ = true;
 }
 
 void SdlBackend::drawText(const std::string& text, float pixelSize, const Colour& colour, float alpha, bool bold,
@@ -466,11 +514,12 @@ void SdlBackend::drawText(const std::string& text, float pixelSize, const Colour
         x = align < 0 ? anchorX : align > 0 ? anchorX - w : anchorX - w / 2;
         y = anchorY - h / 2;
     }
-    SDL_Rect dst = snap(x, y, w, h);
+    SDL_Rect dst = place(x, y, w, h);
     if (!onScreen(dst)) return;
     SDL_SetTextureColorMod(t.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
+    rendererPending_ = true;
 }
 
 void SdlBackend::drawWorld(const DrawList& list) {
@@ -507,10 +556,10 @@ void SdlBackend::drawWorld(const DrawList& list) {
         }
         if (!(d.w > 0) || !(d.h > 0) || d.texture.empty()) continue;
         const float left = sx(d.x), top = sy(d.y + d.h), pw = d.w * ppu, ph = d.h * ppu;
-        SDL_Rect whole = snap(left, top, pw, ph);
+        SDL_Rect whole = place(left, top, pw, ph);
         if (!onScreen(whole)) continue;
         if (d.kind == WorldDraw::Sprite) {
-            DrawnTexture t = art_->get(d.texture, pw, ph, d.flipX);
+            DrawnTexture t = art_->get(d.texture, whole.w, whole.h, d.flipX);
             drawTexture(t, whole, nullptr, c);
             continue;
         }
@@ -529,22 +578,26 @@ void SdlBackend::drawWorld(const DrawList& list) {
         const int j1 = std::min(rows - 1, static_cast<int>(std::floor(bottom / tph)));
         if (i0 > i1 || j0 > j1) continue;
         if (static_cast<long>(i1 - i0 + 1) * static_cast<long>(j1 - j0 + 1) > 200000) continue;
-        DrawnTexture t = art_->get(d.texture, tpw, tph, false);
-        if (!t.texture) continue;
+        // Every tile has the same size in pixels, rounded up: neighbours overlap by a pixel
+        // rather than leave a seam.
+        const int tileW = static_cast<int>(std::ceil(tpw - 1e-3f)), tileH = static_cast<int>(std::ceil(tph - 1e-3f));
+        DrawnTexture t = art_->get(d.texture, tileW, tileH, false);
+        if (!t.valid()) continue;
         for (int j = j0; j <= j1; ++j) {
             const float fy = std::min(1.0f, (d.h - static_cast<float>(j) * th) / th);
-            const float tileBottom = bottom - static_cast<float>(j) * tph;
+            const int tileBottom = px(bottom - static_cast<float>(j) * tph);
+            const int dstH = fy >= 1 ? tileH : std::max(1, px(static_cast<float>(tileH) * fy));
             for (int i = i0; i <= i1; ++i) {
                 const float fx = std::min(1.0f, (d.w - static_cast<float>(i) * tw) / tw);
-                const float tileLeft = left + static_cast<float>(i) * tpw;
-                SDL_Rect dst = snap(tileLeft, tileBottom - tph * fy, tpw * fx, tph * fy);
-                if (dst.w <= 0 || dst.h <= 0) continue;
+                const int dstW = fx >= 1 ? tileW : std::max(1, px(static_cast<float>(tileW) * fx));
+                SDL_Rect dst{px(left + static_cast<float>(i) * tpw), tileBottom - dstH, dstW, dstH};
                 if (fx >= 1 && fy >= 1) {
                     drawTexture(t, dst, nullptr, c);
                 } else {
                     // The tile's lower-left part.
-                    int srcH = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.height) * fy)));
-                    SDL_Rect src{0, t.height - srcH, std::max(1, static_cast<int>(std::lround(static_cast<float>(t.width) * fx))), srcH};
+                    const int srcW = fx >= 1 ? t.width : std::max(1, px(static_cast<float>(t.width) * fx));
+                    const int srcH = fy >= 1 ? t.height : std::max(1, px(static_cast<float>(t.height) * fy));
+                    SDL_Rect src{0, t.height - srcH, srcW, srcH};
                     drawTexture(t, dst, &src, c);
                 }
             }
@@ -556,6 +609,7 @@ void SdlBackend::draw(const DrawList& list) {
     SDL_Color bg = sdlColour(list.background);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255); // the screen itself is opaque
     SDL_RenderClear(renderer_);
+    rendererPending_ = true;
 
     drawWorld(list);
 
@@ -563,12 +617,12 @@ void SdlBackend::draw(const DrawList& list) {
     for (const WidgetDraw& d : list.widgets) {
         const float a = std::clamp(d.alpha, 0.0f, 1.0f);
         if (!(a > 0) || !finite(d.rect.x, d.rect.y, d.rect.w, d.rect.h)) continue;
-        SDL_Rect r = snap(d.rect.x, d.rect.y, d.rect.w, d.rect.h);
+        SDL_Rect r = place(d.rect.x, d.rect.y, d.rect.w, d.rect.h);
         if (!onScreen(r)) continue;
         switch (d.kind) {
         case WidgetDraw::Panel:
             if (!d.texture.empty())
-                drawTexture(art_->get(d.texture, static_cast<float>(r.w), static_cast<float>(r.h), false), r, nullptr,
+                drawTexture(art_->get(d.texture, r.w, r.h, false), r, nullptr,
                             sdlColour(d.colour, a));
             else
                 fillRect(r, sdlColour(d.colour, a));
@@ -585,7 +639,7 @@ void SdlBackend::draw(const DrawList& list) {
         }
         case WidgetDraw::Button: {
             if (!d.texture.empty()) {
-                drawTexture(art_->get(d.texture, static_cast<float>(r.w), static_cast<float>(r.h), false), r, nullptr,
+                drawTexture(art_->get(d.texture, r.w, r.h, false), r, nullptr,
                             sdlColour(d.colour, a));
             } else {
                 // A plain button: a darker rim round a rounded face.
@@ -607,18 +661,15 @@ void SdlBackend::draw(const DrawList& list) {
     // The immediate-mode pass: pictures as they are, without blending.
     for (const GuiTextureDraw& g : list.gui) {
         if (!finite(g.rect.x, g.rect.y, g.rect.w, g.rect.h) || !(g.rect.w > 0) || !(g.rect.h > 0)) continue;
-        SDL_Rect r = snap(g.rect.x, g.rect.y, g.rect.w, g.rect.h);
+        SDL_Rect r = place(g.rect.x, g.rect.y, g.rect.w, g.rect.h);
         if (!onScreen(r)) continue;
-        DrawnTexture t = art_->get(g.texture, g.rect.w, g.rect.h, false);
-        if (!t.texture) continue;
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
-        drawTexture(t, r, nullptr, {255, 255, 255, 255});
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        drawTexture(art_->get(g.texture, r.w, r.h, false), r, nullptr, {255, 255, 255, 255}, false);
     }
 }
 
 void SdlBackend::present(const DrawList& list) {
     draw(list);
+    rendererPending_ = false;
     art_->endFrame();
     text_->endFrame();
     SDL_RenderPresent(renderer_);

@@ -70,7 +70,7 @@ DrawnTexture TextCache::get(const std::string& text, int pixelSize, SDL_Color co
     key += text;
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.lastUsed = frame_;
-        return {it->second.texture, it->second.width, it->second.height, false};
+        return {.texture = it->second.texture, .width = it->second.width, .height = it->second.height};
     }
     TTF_Font* f = font(bold, pixelSize);
     if (!f) return {};
@@ -85,7 +85,7 @@ DrawnTexture TextCache::get(const std::string& text, int pixelSize, SDL_Color co
     if (!t) return {};
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     textures_[key] = e;
-    return {t, e.width, e.height, false};
+    return {.texture = t, .width = e.width, .height = e.height};
 }
 
 void TextCache::endFrame() {

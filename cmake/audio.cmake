@@ -40,3 +40,8 @@ add_custom_command(
   COMMENT "Making sound effects and music with sox"
   VERBATIM)
 add_custom_target(castra_audio ALL DEPENDS ${CASTRA_AUDIO_OUTPUTS})
+
+# The game is never built without its sounds (./run.sh builds the castra target only).
+if(TARGET castra)
+  add_dependencies(castra castra_audio)
+endif()

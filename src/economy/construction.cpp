@@ -20,6 +20,8 @@ namespace castra {
 
 namespace {
 
+constexpr float kCounterTolerance = 1e-6f;
+
 // Whole toward zero, 0 for what cannot be one.
 int32_t whole(double v) {
     if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
@@ -86,7 +88,9 @@ void ConstructionSelector::setBar(float v) {
 void ConstructionSelector::ProgressBar() {
     const float dt = time().fixedDeltaTime;
     progCounter += dt * 0.5f;
-    if (progCounter < progTime) return;
+    // Summed in single precision, 57 steps of 0.01 fall a hair short of 0.57: the tolerance
+    // keeps the cadence at the whole number of steps the threshold stands for.
+    if (progCounter < progTime - kCounterTolerance) return;
     progCounter = 0;
     // A time of 0 fills the bar at the first step.
     float v = barValue() + (buildingTime != 0 ? dt / static_cast<float>(buildingTime)

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/dump.h"
+#include "app/monkey.h"
 #include "app/script.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -113,6 +115,10 @@ int runGame(const AppOptions& o) {
         }
         if (code == 0 && o.frames > 0)
             while (engine.time().frameCount < o.frames && !engine.device().quitRequested()) engine.runFrame();
+    } else if (o.autoplay) {
+        Autoplayer::run(engine, o.frames, &std::cout);
+    } else if (o.monkey) {
+        Monkey::run(engine, o.seed, o.frames > 0 ? o.frames : Monkey::kDefaultFrames);
     } else if (o.frames > 0) {
         while (engine.time().frameCount < o.frames && !engine.device().quitRequested()) engine.runFrame();
     } else if (engine.backend().headless()) {

@@ -20,7 +20,33 @@ bool offLimits(const Button& b) {
         if (b.onClick.find(h) != std::string::npos) return true;
     return false;
 }
+// Whether a tap at a reference-screen point would land on such a button: the topmost widget
+// under it, as the engine picks it (highest order, then latest in the scene).
+bool landsOffLimits(Scene& scene, float x, float y) {
+    Widget* hit = nullptr;
+    size_t hitIndex = 0, index = 0;
+    for (auto& o : scene.objects()) {
+        if (o->activeInHierarchy() && !o->destroyPending())
+            for (auto& c : o->components()) {
+                auto* w = dynamic_cast<Widget*>(c.get());
+                if (!w || !w->raycastTarget || !w->visible() || !w->screenRect(kW, kH).contains({x, y})) continue;
+                if (!hit || w->order > hit->order || (w->order == hit->order && index >= hitIndex)) {
+                    hit = w;
+                    hitIndex = index;
+                }
+            }
+        ++index;
+    }
+    if (!hit) return false;
+    Button* b = hit->gameObject()->GetComponent<Button>();
+    return b && offLimits(*b);
+}
 } // namespace
+
+void Monkey::queueTapAt(float x, float y) {
+    if (Scene* s = engine_.scene(); s && landsOffLimits(*s, x, y)) return;
+    ScriptRunner::queueTap(engine_, x, y);
+}
 
 Monkey::Monkey(Engine& engine, uint64_t seed) : engine_(engine), random_(seed * 2654435761u + 17) {}
 
@@ -36,7 +62,7 @@ void Monkey::tapButton() {
     Button* b = shown[static_cast<size_t>(random_.Range(0, static_cast<int>(shown.size())))];
     // The button's middle on the reference screen.
     Rect r = b->screenRect(kW, kH);
-    ScriptRunner::queueTap(engine_, r.x + r.w / 2, r.y + r.h / 2);
+    queueTapAt(r.x + r.w / 2, r.y + r.h / 2); // a button under another is not always the one hit
     ++counts_.buttonTaps;
 }
 
@@ -51,11 +77,14 @@ void Monkey::tapWorldObject() {
     GameObject* o = targets[static_cast<size_t>(random_.Range(0, static_cast<int>(targets.size())))];
     Vec2 p = cam->worldToScreen({o->position().x, o->position().y}, kW, kH);
     if (!(p.x >= 0 && p.y >= 0 && p.x <= kW && p.y <= kH)) return tapAnywhere();
-    ScriptRunner::queueTap(engine_, p.x, p.y);
+    queueTapAt(p.x, p.y);
     ++counts_.worldTaps;
 }
 
-void Monkey::tapAnywhere() { ScriptRunner::queueTap(engine_, random_.Range(0.0f, kW), random_.Range(0.0f, kH)); }
+void Monkey::tapAnywhere() {
+    const float x = random_.Range(0.0f, kW), y = random_.Range(0.0f, kH);
+    queueTapAt(x, y);
+}
 
 void Monkey::beforeFrame() {
     ++counts_.frames;
@@ -73,8 +102,12 @@ void Monkey::beforeFrame() {
         tapAnywhere();
         ++counts_.taps;
     } else if (roll < 92) {
-        ScriptRunner::queueDrag(engine_, random_.Range(0.0f, kW), random_.Range(0.0f, kH), random_.Range(0.0f, kW),
-                                random_.Range(0.0f, kH), random_.Range(2, 20));
+        const float x1 = random_.Range(0.0f, kW), y1 = random_.Range(0.0f, kH);
+        const float x2 = random_.Range(0.0f, kW), y2 = random_.Range(0.0f, kH);
+        const int n = random_.Range(2, 20);
+        // A drag that ends where it began is a tap.
+        if (Scene* s = engine_.scene(); !(s && landsOffLimits(*s, x2, y2)))
+            ScriptRunner::queueDrag(engine_, x1, y1, x2, y2, n);
         ++counts_.drags;
     } else if (roll < 97) {
         ScriptRunner::queuePinch(engine_, random_.Range(40.0f, 600.0f), random_.Range(40.0f, 600.0f),

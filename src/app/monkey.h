@@ -34,6 +34,7 @@ private:
     void tapButton();
     void tapWorldObject();
     void tapAnywhere();
+    void queueTapAt(float x, float y);
     Engine& engine_;
     Random random_;
     MonkeyCounts counts_;

@@ -2,8 +2,11 @@
 // worth of figures (800 sprites from the game's walk frames) and 100 labels.
 //   build/default/bench/bench_sdl_draw
 //
-// BM_SdlFrame/800/0    the frame with the 100 labels unchanged (their texts cached)
-// BM_SdlFrame/800/1    every label's text changes every frame (counters, timers)
+// BM_SdlFrame/800/0/60    the frame with the 100 labels unchanged (their texts cached), the
+//                         camera at zoom 0.6 (a battle overview: the field in view)
+// BM_SdlFrame/800/1/60    every label's text changes every frame (counters, timers)
+// BM_SdlFrame/800/0/100   at zoom 1: the figures at their full size, all 800 on screen
+//                         (they cover it about five times over)
 // BM_SdlColdStart      backend and engine made, scene built, first frame drawn
 
 #include <benchmark/benchmark.h>
@@ -30,7 +33,8 @@ std::vector<std::string> figurePictures() {
     std::error_code ec;
     for (auto& e : fs::directory_iterator(fs::path(CASTRA_CONTENT_DIR) / "art", ec)) {
         std::string n = e.path().filename().string();
-        if (n.find("_walk_") != std::string::npos && n.ends_with("_0.svg")) names.push_back(n.substr(0, n.size() - 4));
+        if (n.find("_walk_") != std::string::npos && n.ends_with("_0.svg"))
+            names.push_back(n.substr(0, n.size() - 4));
     }
     std::sort(names.begin(), names.end());
     if (names.empty()) names.push_back("missing_figure"); // drawn as the placeholder
@@ -42,7 +46,7 @@ struct Battle {
     std::vector<Label*> labels;
 };
 
-Battle makeBattle(int sprites, int labels) {
+Battle makeBattle(int sprites, int labels, float zoom = 0.6f) {
     resetClassWideState();
     SdlOptions o;
     o.offscreen = true;
@@ -56,13 +60,14 @@ Battle makeBattle(int sprites, int labels) {
     Scene& s = b.engine->emptyScene("bench");
     GameObject* cam = s.CreateObject("Main Camera");
     cam->setPosition({0, 0, -10});
-    // A battle overview: the whole field in view.
-    cam->AddComponent<Camera2D>()->zoom = 0.6f;
+    cam->AddComponent<Camera2D>()->zoom = zoom;
     static const std::vector<std::string> pictures = figurePictures();
     Random layout(11);
     for (int i = 0; i < sprites; ++i) {
         GameObject* o2 = s.CreateObject("figure" + std::to_string(i));
-        o2->setPosition({layout.Range(-1000.0f, 1000.0f), layout.Range(-560.0f, 560.0f), layout.Range(0.0f, 10.0f)});
+        // Every figure on screen, whatever the zoom.
+        o2->setPosition({layout.Range(-600.0f, 600.0f) / zoom, layout.Range(-320.0f, 320.0f) / zoom,
+                         layout.Range(0.0f, 10.0f)});
         auto* sp = o2->AddComponent<Sprite>();
         sp->texture = pictures[static_cast<size_t>(i * 7) % pictures.size()];
         sp->flipX = i % 3 == 0;
@@ -84,7 +89,7 @@ Battle makeBattle(int sprites, int labels) {
 
 void BM_SdlFrame(benchmark::State& state) {
     const bool changing = state.range(1) != 0;
-    Battle b = makeBattle(static_cast<int>(state.range(0)), 100);
+    Battle b = makeBattle(static_cast<int>(state.range(0)), 100, static_cast<float>(state.range(2)) / 100.0f);
     if (!b.engine) {
         state.SkipWithError("no offscreen SDL backend");
         return;
@@ -93,13 +98,15 @@ void BM_SdlFrame(benchmark::State& state) {
     long n = 0;
     for (auto _ : state) {
         if (changing)
-            for (Label* l : b.labels) l->text = "Gold " + std::to_string(n * 7 + reinterpret_cast<uintptr_t>(l) % 1000);
+            for (Label* l : b.labels)
+                l->text = "Gold " + std::to_string(n * 7 + reinterpret_cast<uintptr_t>(l) % 1000);
         b.engine->runFrame();
         ++n;
     }
-    state.SetLabel(std::to_string(state.range(0)) + " sprites, 100 labels" + (changing ? " changing" : ""));
+    state.SetLabel(std::to_string(state.range(0)) + " sprites, 100 labels" + (changing ? " changing" : "") +
+                   ", zoom " + std::to_string(state.range(2)) + "%");
 }
-BENCHMARK(BM_SdlFrame)->Args({800, 0})->Args({800, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlFrame)->Args({800, 0, 60})->Args({800, 1, 60})->Args({800, 0, 100})->Unit(benchmark::kMillisecond);
 
 void BM_SdlColdStart(benchmark::State& state) {
     for (auto _ : state) {

@@ -12,7 +12,7 @@ namespace {
 using test::SdlWorld;
 
 class SdlAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(w.ok());
         w.e().emptyScene("t");
@@ -20,7 +20,8 @@ protected:
         audio = dynamic_cast<sdl::MixerAudio*>(&w.e().audio());
         ASSERT_NE(audio, nullptr);
     }
-    AudioSource* source(const std::string& clip, bool loop = true, float volume = 1, bool ignoreListener = false) {
+    AudioSource* source(const std::string& clip, bool loop = true, float volume = 1,
+                        bool ignoreListener = false) {
         auto* s = w.scene().CreateObject("source " + clip)->AddComponent<AudioSource>();
         s->clip = clip;
         s->loop = loop;

@@ -21,11 +21,21 @@ std::string phases(const std::vector<Touch>& ts) {
         if (!out.empty()) out += ' ';
         out += std::to_string(t.fingerId);
         switch (t.phase) {
-        case TouchPhase::Began: out += 'B'; break;
-        case TouchPhase::Moved: out += 'M'; break;
-        case TouchPhase::Stationary: out += 'S'; break;
-        case TouchPhase::Ended: out += 'E'; break;
-        case TouchPhase::Canceled: out += 'C'; break;
+        case TouchPhase::Began:
+            out += 'B';
+            break;
+        case TouchPhase::Moved:
+            out += 'M';
+            break;
+        case TouchPhase::Stationary:
+            out += 'S';
+            break;
+        case TouchPhase::Ended:
+            out += 'E';
+            break;
+        case TouchPhase::Canceled:
+            out += 'C';
+            break;
         }
     }
     return out;
@@ -47,31 +57,41 @@ TEST_P(Tracker, ShowsEveryPressForAtLeastOneFrame) {
     TouchTracker t;
     for (size_t f = 0; f < c.want.size(); ++f) {
         if (f < c.events.size())
-            for (auto& e : c.events[f]) t.push(e);
+            for (auto& e : c.events[f])
+                t.push(e);
         EXPECT_EQ(phases(t.nextFrame()), c.want[f]) << "frame " << f;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Tracker,
-    ::testing::Values(
-        TrackCase{"PressAndReleaseBetweenTwoFrames",
-                  {{{Kind::Down, kA, {10, 10}}, {Kind::Up, kA, {10, 10}}}},
-                  {"0B", "0E", ""}},
-        TrackCase{"DragOverFrames",
-                  {{{Kind::Down, kA, {0, 0}}}, {{Kind::Move, kA, {5, 0}}, {Kind::Move, kA, {9, 0}}}, {}, {{Kind::Up, kA, {9, 0}}}},
-                  {"0B", "0M", "0S", "0E", ""}},
-        TrackCase{"MoveRightAfterThePressWaits",
-                  {{{Kind::Down, kA, {0, 0}}, {Kind::Move, kA, {4, 0}}}},
-                  {"0B", "0M", "0S"}},
-        TrackCase{"DoubleClickInOneFrame",
-                  {{{Kind::Down, kA, {0, 0}}, {Kind::Up, kA, {0, 0}}, {Kind::Down, kA, {0, 0}}, {Kind::Up, kA, {0, 0}}}},
-                  {"0B", "0E", "0B", "0E", ""}},
-        TrackCase{"SecondFingerTakesTheNextId",
-                  {{{Kind::Down, kA, {0, 0}}}, {{Kind::Down, kB, {50, 0}}}, {{Kind::Up, kA, {0, 0}}}, {{Kind::Down, kA, {0, 0}}}},
-                  {"0B", "0S 1B", "0E 1S", "1S 0B"}},
-        TrackCase{"UnknownFingerIsIgnored", {{{Kind::Move, kA, {1, 1}}, {Kind::Up, kB, {1, 1}}}}, {"", ""}}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Tracker,
+                         ::testing::Values(TrackCase{"PressAndReleaseBetweenTwoFrames",
+                                                     {{{Kind::Down, kA, {10, 10}}, {Kind::Up, kA, {10, 10}}}},
+                                                     {"0B", "0E", ""}},
+                                           TrackCase{"DragOverFrames",
+                                                     {{{Kind::Down, kA, {0, 0}}},
+                                                      {{Kind::Move, kA, {5, 0}}, {Kind::Move, kA, {9, 0}}},
+                                                      {},
+                                                      {{Kind::Up, kA, {9, 0}}}},
+                                                     {"0B", "0M", "0S", "0E", ""}},
+                                           TrackCase{"MoveRightAfterThePressWaits",
+                                                     {{{Kind::Down, kA, {0, 0}}, {Kind::Move, kA, {4, 0}}}},
+                                                     {"0B", "0M", "0S"}},
+                                           TrackCase{"DoubleClickInOneFrame",
+                                                     {{{Kind::Down, kA, {0, 0}},
+                                                       {Kind::Up, kA, {0, 0}},
+                                                       {Kind::Down, kA, {0, 0}},
+                                                       {Kind::Up, kA, {0, 0}}}},
+                                                     {"0B", "0E", "0B", "0E", ""}},
+                                           TrackCase{"SecondFingerTakesTheNextId",
+                                                     {{{Kind::Down, kA, {0, 0}}},
+                                                      {{Kind::Down, kB, {50, 0}}},
+                                                      {{Kind::Up, kA, {0, 0}}},
+                                                      {{Kind::Down, kA, {0, 0}}}},
+                                                     {"0B", "0S 1B", "0E 1S", "1S 0B"}},
+                                           TrackCase{"UnknownFingerIsIgnored",
+                                                     {{{Kind::Move, kA, {1, 1}}, {Kind::Up, kB, {1, 1}}}},
+                                                     {"", ""}}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(TrackerDelta, MovementAddsUpAndCancelClearsTheQueue) {
     TouchTracker t;
@@ -97,7 +117,7 @@ TEST(TrackerDelta, MovementAddsUpAndCancelClearsTheQueue) {
 
 class Counter : public Behaviour {
     CASTRA_COMPONENT(Counter)
-public:
+  public:
     std::vector<bool> pauses;
     bool quitSeenWhenPaused = false;
     void OnApplicationPause(bool p) override {
@@ -107,7 +127,7 @@ public:
 };
 
 class SdlEvents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(w.ok());
         w.e().emptyScene("t");

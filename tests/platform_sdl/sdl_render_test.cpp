@@ -24,7 +24,7 @@ using test::SdlWorld;
 // Draws one picture in a screen rectangle from OnGUI.
 class GuiProbe : public Behaviour {
     CASTRA_COMPONENT(GuiProbe)
-public:
+  public:
     Rect rect;
     std::string texture;
     void OnGUI() override { engine().guiDrawTexture(rect, texture); }
@@ -33,7 +33,8 @@ public:
 int countIn(const FramePixels& f, int x0, int y0, int x1, int y1, auto pred) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(f.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(f.width, x1); ++x) n += pred(f.at(x, y)) ? 1 : 0;
+        for (int x = std::max(0, x0); x < std::min(f.width, x1); ++x)
+            n += pred(f.at(x, y)) ? 1 : 0;
     return n;
 }
 
@@ -273,7 +274,8 @@ TEST_P(BrokenPictures, DrawPlaceholderAndLogOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BrokenPictures,
-                         ::testing::Values(BadPicture{"missing", nullptr}, BadPicture{"garbage", "not a picture"},
+                         ::testing::Values(BadPicture{"missing", nullptr},
+                                           BadPicture{"garbage", "not a picture"},
                                            BadPicture{"wrongroot", "<html><body/></html>"},
                                            BadPicture{"truncated", "<svg width='10' height='10'><rect"}),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -363,8 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"Points", "<svg width='72pt' height='36pt'/>", true, 96, 48},
                       SizeCase{"ViewBoxOnly", "<svg viewBox='0 0 300 150'/>", true, 300, 150},
                       SizeCase{"WidthAndViewBox", "<svg width='600' viewBox='0,0,300,150'/>", true, 600, 300},
-                      SizeCase{"PercentFallsBackOnViewBox", "<svg width='100%' height='100%' viewBox='0 0 30 20'/>",
-                               true, 30, 20},
+                      SizeCase{"PercentFallsBackOnViewBox",
+                               "<svg width='100%' height='100%' viewBox='0 0 30 20'/>", true, 30, 20},
                       SizeCase{"NoSize", "<svg><rect/></svg>", false, 0, 0},
                       SizeCase{"NegativeSize", "<svg width='-5' height='5'/>", false, 0, 0},
                       SizeCase{"NotSvg", "<html width='5' height='5'/>", false, 0, 0},

@@ -22,7 +22,7 @@
 namespace castra::test {
 
 class SdlWorld {
-public:
+  public:
     explicit SdlWorld(int w = 1280, int h = 720) {
         resetClassWideState();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -70,23 +70,26 @@ public:
         std::ofstream(dir / relative, std::ios::binary) << text;
     }
     // A picture of the given size in one colour, or two halves (left, right).
-    void writeSvg(const std::string& name, int w, int h, const std::string& left, const std::string& right = "") {
+    void writeSvg(const std::string& name, int w, int h, const std::string& left,
+                  const std::string& right = "") {
         std::string body = right.empty()
-                               ? "<rect x='0' y='0' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
-                                     "' fill='" + left + "'/>"
+                               ? "<rect x='0' y='0' width='" + std::to_string(w) + "' height='" +
+                                     std::to_string(h) + "' fill='" + left + "'/>"
                                : "<rect x='0' y='0' width='" + std::to_string(w / 2) + "' height='" +
-                                     std::to_string(h) + "' fill='" + left + "'/><rect x='" + std::to_string(w / 2) +
-                                     "' y='0' width='" + std::to_string(w - w / 2) + "' height='" +
-                                     std::to_string(h) + "' fill='" + right + "'/>";
-        writeFile("art/" + name + ".svg", "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) +
-                                              "' height='" + std::to_string(h) + "'>" + body + "</svg>");
+                                     std::to_string(h) + "' fill='" + left + "'/><rect x='" +
+                                     std::to_string(w / 2) + "' y='0' width='" + std::to_string(w - w / 2) +
+                                     "' height='" + std::to_string(h) + "' fill='" + right + "'/>";
+        writeFile("art/" + name + ".svg", "<svg xmlns='http://www.w3.org/2000/svg' width='" +
+                                              std::to_string(w) + "' height='" + std::to_string(h) + "'>" +
+                                              body + "</svg>");
     }
     // A 16-bit mono tone, `seconds` long.
     void writeWav(const std::string& name, double seconds) {
         const uint32_t rate = 22050, n = static_cast<uint32_t>(seconds * rate);
         std::string d;
         auto u32 = [&](uint32_t v) {
-            for (int i = 0; i < 4; ++i) d.push_back(static_cast<char>(v >> (8 * i)));
+            for (int i = 0; i < 4; ++i)
+                d.push_back(static_cast<char>(v >> (8 * i)));
         };
         auto u16 = [&](uint16_t v) {
             d.push_back(static_cast<char>(v));
@@ -105,7 +108,8 @@ public:
         d += "data";
         u32(n * 2);
         for (uint32_t i = 0; i < n; ++i)
-            u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * i / rate))));
+            u16(static_cast<uint16_t>(
+                static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 440 * i / rate))));
         writeFile("audio/" + name + ".wav", d);
     }
 
@@ -135,7 +139,8 @@ public:
     }
     int logLinesWith(const std::string& text) const {
         int n = 0;
-        for (auto& l : engine->log().lines()) n += l.find(text) != std::string::npos ? 1 : 0;
+        for (auto& l : engine->log().lines())
+            n += l.find(text) != std::string::npos ? 1 : 0;
         return n;
     }
 
@@ -144,6 +149,7 @@ public:
 };
 
 using Px = FramePixels::Pixel;
-inline constexpr Px kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kBlack{0, 0, 0}, kMagenta{255, 0, 255};
+inline constexpr Px kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kBlack{0, 0, 0},
+    kMagenta{255, 0, 255};
 
 } // namespace castra::test

@@ -19,20 +19,29 @@ namespace {
 
 // A length of the <svg> element in pixels at 96 dots per inch, as NanoSVG reads it.
 bool parseLength(std::string_view text, float& out) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
     float v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc()) return false;
     std::string_view unit(end, static_cast<size_t>(text.data() + text.size() - end));
     float k;
-    if (unit.empty() || unit == "px") k = 1;
-    else if (unit == "pt") k = 96.0f / 72.0f;
-    else if (unit == "pc") k = 16;
-    else if (unit == "mm") k = 96.0f / 25.4f;
-    else if (unit == "cm") k = 96.0f / 2.54f;
-    else if (unit == "in") k = 96;
-    else return false; // "%" and the font-relative units say nothing about the picture's size
+    if (unit.empty() || unit == "px")
+        k = 1;
+    else if (unit == "pt")
+        k = 96.0f / 72.0f;
+    else if (unit == "pc")
+        k = 16;
+    else if (unit == "mm")
+        k = 96.0f / 25.4f;
+    else if (unit == "cm")
+        k = 96.0f / 2.54f;
+    else if (unit == "in")
+        k = 96;
+    else
+        return false; // "%" and the font-relative units say nothing about the picture's size
     v *= k;
     if (!std::isfinite(v) || v <= 0 || v > 65536) return false;
     out = v;
@@ -46,7 +55,8 @@ bool parseViewBox(const char* text, float& w, float& h) {
     in.imbue(std::locale::classic());
     float x, y, vw, vh;
     if (!(in >> x >> y >> vw >> vh)) return false;
-    if (!std::isfinite(vw) || !std::isfinite(vh) || vw <= 0 || vh <= 0 || vw > 65536 || vh > 65536) return false;
+    if (!std::isfinite(vw) || !std::isfinite(vh) || vw <= 0 || vh <= 0 || vw > 65536 || vh > 65536)
+        return false;
     w = vw;
     h = vh;
     return true;
@@ -100,7 +110,8 @@ bool readWhole(const std::string& path, std::string& out) {
 void mirror(SDL_Surface* s) {
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
         std::reverse(row, row + s->w);
     }
     SDL_UnlockSurface(s);
@@ -119,7 +130,8 @@ void release(SDL_Texture* t, SDL_Surface* plain, SDL_Surface* rle) {
 } // namespace
 
 ArtCache::~ArtCache() {
-    for (auto& [key, e] : textures_) release(e.texture, e.plain, e.rle);
+    for (auto& [key, e] : textures_)
+        release(e.texture, e.plain, e.rle);
     release(placeholder_.texture, placeholder_.plain, placeholder_.rle);
 }
 
@@ -153,7 +165,8 @@ ArtCache::Picture& ArtCache::picture(const std::string& name) {
         pugi::xml_document doc;
         pugi::xml_parse_result r = doc.load_buffer(p.svgText.data(), p.svgText.size(), pugi::parse_default);
         if (!r || std::string_view(doc.document_element().name()) != "svg") {
-            fail(p, "Picture " + svg + " is not an SVG picture" + (r ? "" : std::string(": ") + r.description()));
+            fail(p, "Picture " + svg + " is not an SVG picture" +
+                        (r ? "" : std::string(": ") + r.description()));
             return p;
         }
         p.kind = Picture::Svg;
@@ -329,8 +342,10 @@ DrawnTexture ArtCache::make(Picture& p, const std::string& name, int pixelW, int
             }
             // NanoSVG keeps the picture's proportions: a pixel more or less from rounding is
             // trimmed or padded, so the copy needs no scaling.
-            if ((s->w != pixelW || s->h != pixelH) && std::abs(s->w - pixelW) <= 1 && std::abs(s->h - pixelH) <= 1) {
-                SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(0, pixelW, pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
+            if ((s->w != pixelW || s->h != pixelH) && std::abs(s->w - pixelW) <= 1 &&
+                std::abs(s->h - pixelH) <= 1) {
+                SDL_Surface* fit =
+                    SDL_CreateRGBSurfaceWithFormat(0, pixelW, pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
                 if (fit) {
                     SDL_FillRect(fit, nullptr, 0);
                     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);

@@ -43,7 +43,7 @@ enum class ArtMode {
 };
 
 class ArtCache {
-public:
+  public:
     // The size a missing picture takes when its sprite does not give one.
     static constexpr float kPlaceholderSize = 64;
     // Largest side of a rasterised picture.
@@ -73,7 +73,7 @@ public:
     // 2^(step/4). Exposed for tests.
     static int scaleStep(float scale, float naturalW, float naturalH);
 
-private:
+  private:
     struct Picture {
         enum Kind { Missing, Svg, Png } kind = Missing;
         std::string path;
@@ -102,7 +102,8 @@ private:
     DrawnTexture store(const std::string& key, SDL_Surface* surface, bool flipX);
     DrawnTexture found(Entry& e);
     // The picture at that size as it is kept (flipped by rasterising), and the key it is kept by.
-    DrawnTexture make(Picture& p, const std::string& name, int pixelW, int pixelH, bool flipX, std::string* keyOut);
+    DrawnTexture make(Picture& p, const std::string& name, int pixelW, int pixelH, bool flipX,
+                      std::string* keyOut);
 
     SDL_Renderer* renderer_;
     PathResolver resolve_;

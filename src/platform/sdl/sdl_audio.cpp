@@ -22,7 +22,8 @@ bool MixerAudio::tryOpen(const char* driver) {
     int r = SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (r != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Nobody hears the silent driver: short buffers let it close at once.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, driver ? 256 : 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -54,7 +55,8 @@ MixerAudio::MixerAudio(bool silentDriver, LogSink log) : log_(std::move(log)) {
         // Channels below kSourceChannels are never picked for a one-shot.
         Mix_ReserveChannels(kSourceChannels);
         channels_.resize(kChannels);
-        for (int c = 0; c < kChannels; ++c) Mix_Volume(c, MIX_MAX_VOLUME);
+        for (int c = 0; c < kChannels; ++c)
+            Mix_Volume(c, MIX_MAX_VOLUME);
     }
 }
 
@@ -188,7 +190,8 @@ void MixerAudio::volumeChanged(AudioSource& s) {
 void MixerAudio::listenerVolumeChanged(float volume) {
     listener_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     if (!open_) return;
-    for (int c = 0; c < kChannels; ++c) applyVolume(c);
+    for (int c = 0; c < kChannels; ++c)
+        applyVolume(c);
 }
 
 bool MixerAudio::isPlaying(const AudioSource& s) const {
@@ -212,7 +215,8 @@ int MixerAudio::channelVolume(const AudioSource& s) const {
 int MixerAudio::oneShotsPlaying() const {
     if (!open_) return 0;
     int n = 0;
-    for (int c = kSourceChannels; c < kChannels; ++c) n += Mix_Playing(c) ? 1 : 0;
+    for (int c = kSourceChannels; c < kChannels; ++c)
+        n += Mix_Playing(c) ? 1 : 0;
     return n;
 }
 

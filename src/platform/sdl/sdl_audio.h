@@ -19,7 +19,7 @@
 namespace castra::sdl {
 
 class MixerAudio : public AudioBackend {
-public:
+  public:
     static constexpr int kSourceChannels = 16; // channels kept for sources that play their clip
     static constexpr int kChannels = 48;
 
@@ -45,7 +45,7 @@ public:
     // Channels playing one-shots just now.
     int oneShotsPlaying() const;
 
-private:
+  private:
     struct Channel {
         const AudioSource* owner = nullptr;
         float volume = 1;

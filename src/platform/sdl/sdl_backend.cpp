@@ -45,18 +45,20 @@ SDL_Rect snap(float x, float y, float w, float h) {
 // A rectangle whose size does not depend on where it lies, so that a picture of that size is
 // copied without scaling wherever it is drawn.
 SDL_Rect place(float x, float y, float w, float h) {
-    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), std::max(1, static_cast<int>(std::lround(w))),
-            std::max(1, static_cast<int>(std::lround(h)))};
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+            std::max(1, static_cast<int>(std::lround(w))), std::max(1, static_cast<int>(std::lround(h)))};
 }
 
-int px(float v) { return static_cast<int>(std::lround(v)); }
+int px(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
 bool finite(float a, float b, float c, float d) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
 class SdlBackend : public Backend {
-public:
+  public:
     ~SdlBackend() override;
     bool init(const SdlOptions& o, std::string& error);
 
@@ -74,7 +76,7 @@ public:
     // The last presented frame in a new ARGB surface.
     SDL_Surface* readBack(std::string& error);
 
-private:
+  private:
     void log(const std::string& line);
     std::string resolve(const std::string& relative) const;
     void refreshScreenSize();
@@ -91,7 +93,9 @@ private:
                   int wrapWidth, int align, float anchorX, float anchorY, const SDL_Rect* box);
     void fillRect(const SDL_Rect& r, const SDL_Color& c);
     void fillRounded(const SDL_Rect& r, float radius, const SDL_Color& c);
-    bool onScreen(const SDL_Rect& r) const { return r.x < screenW_ && r.y < screenH_ && r.x + r.w > 0 && r.y + r.h > 0; }
+    bool onScreen(const SDL_Rect& r) const {
+        return r.x < screenW_ && r.y < screenH_ && r.x + r.w > 0 && r.y + r.h > 0;
+    }
 
     SdlOptions options_;
     bool videoInit_ = false, eventsInit_ = false;
@@ -156,7 +160,8 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         // The software renderer draws into a surface without any video driver; events still
         // need their own subsystem.
         if (!videoInit_ && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) eventsInit_ = true;
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) {
             error = std::string("cannot draw offscreen: ") + SDL_GetError();
@@ -171,7 +176,8 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         int r = SDL_InitSubSystem(SDL_INIT_VIDEO);
         if (!wayland && !chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (r != 0) {
-            error = std::string("no display to open a window on (") + SDL_GetError() + "); run with --headless";
+            error =
+                std::string("no display to open a window on (") + SDL_GetError() + "); run with --headless";
             return false;
         }
         videoInit_ = true;
@@ -180,7 +186,8 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         std::string name = driver ? driver : "";
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
-            error = "no display to open a window on (SDL found only its " + name + " driver); run with --headless";
+            error = "no display to open a window on (SDL found only its " + name +
+                    " driver); run with --headless";
             return false;
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -188,7 +195,8 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         window_ = SDL_CreateWindow("Castra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                    options_.height, flags);
         if (!window_) {
-            error = std::string("no display to open a window on (") + SDL_GetError() + "); run with --headless";
+            error =
+                std::string("no display to open a window on (") + SDL_GetError() + "); run with --headless";
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 320, 180);
@@ -204,7 +212,8 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
             vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         }
         SDL_DisplayMode mode;
-        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) refreshRate_ = mode.refresh_rate;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0)
+            refreshRate_ = mode.refresh_rate;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     IMG_Init(IMG_INIT_PNG);
@@ -266,7 +275,8 @@ double SdlBackend::beginFrame() {
     }
     // A vsynced display near 60 Hz paces the frames itself; waiting as well would miss its
     // beat. Anything else waits out the rest of the 1/60 s.
-    bool paced = vsync_ && refreshRate_ >= 50 && refreshRate_ <= 75;
+    // A minimised window may not wait for the display at all.
+    bool paced = vsync_ && !minimised_ && refreshRate_ >= 50 && refreshRate_ <= 75;
     if (!paced) {
         double elapsed = static_cast<double>(t - lastFrame_) / freq_;
         if (elapsed < kFrame) {
@@ -366,12 +376,14 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
         Kind k = e.type == SDL_FINGERDOWN ? Kind::Down : e.type == SDL_FINGERUP ? Kind::Up : Kind::Move;
         Vec2 p{e.tfinger.x * static_cast<float>(screenW_), e.tfinger.y * static_cast<float>(screenH_)};
-        touches_.push({k, {static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId)}, p});
+        touches_.push(
+            {k, {static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId)}, p});
         break;
     }
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK) {
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+            e.key.keysym.sym == SDLK_AC_BACK) {
             backKeys_.insert(e.key.keysym.sym);
             backTapped_ = true;
         } else if (e.key.keysym.sym == SDLK_F11 && window_) {
@@ -390,13 +402,16 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
 void SdlBackend::pollEvents(Engine& engine) {
     if (engine_ != &engine) {
         engine_ = &engine;
-        for (auto& line : pendingLog_) engine.log().line(line);
+        for (auto& line : pendingLog_)
+            engine.log().line(line);
         pendingLog_.clear();
         // Offscreen runs are for pictures and tests: they never start a browser.
-        if (!options_.offscreen) engine.device().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+        if (!options_.offscreen)
+            engine.device().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     }
     SDL_Event e;
-    while (!engine.device().quitRequested() && SDL_PollEvent(&e)) handle(e, engine);
+    while (!engine.device().quitRequested() && SDL_PollEvent(&e))
+        handle(e, engine);
     refreshScreenSize();
 
     InputFrame f;
@@ -411,8 +426,8 @@ void SdlBackend::pollEvents(Engine& engine) {
 
 // ---- drawing -------------------------------------------------------------------------------
 
-void SdlBackend::drawTexture(const DrawnTexture& t, const SDL_Rect& dst, const SDL_Rect* src, const SDL_Color& c,
-                             bool blend) {
+void SdlBackend::drawTexture(const DrawnTexture& t, const SDL_Rect& dst, const SDL_Rect* src,
+                             const SDL_Color& c, bool blend) {
     // A missing picture shows as it is, only faded.
     const bool tint = !t.placeholder && (c.r != 255 || c.g != 255 || c.b != 255);
     if (t.texture) {
@@ -470,16 +485,21 @@ void SdlBackend::fillRounded(const SDL_Rect& r, float radius, const SDL_Color& c
     constexpr int kSteps = 6; // per corner
     const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
     const float x1 = x0 + static_cast<float>(r.w), y1 = y0 + static_cast<float>(r.h);
-    const SDL_FPoint centres[4] = {{x1 - radius, y0 + radius}, {x0 + radius, y0 + radius},
-                                   {x0 + radius, y1 - radius}, {x1 - radius, y1 - radius}};
+    const SDL_FPoint centres[4] = {{x1 - radius, y0 + radius},
+                                   {x0 + radius, y0 + radius},
+                                   {x0 + radius, y1 - radius},
+                                   {x1 - radius, y1 - radius}};
     std::vector<SDL_Vertex> v;
     v.reserve(2 + 4 * (kSteps + 1));
     v.push_back({{(x0 + x1) / 2, (y0 + y1) / 2}, c, {0, 0}});
     for (int corner = 0; corner < 4; ++corner)
         for (int k = 0; k <= kSteps; ++k) {
             // Screen y runs downward: the corners go round anticlockwise on screen.
-            float a = std::numbers::pi_v<float> / 2.0f * (static_cast<float>(corner) + static_cast<float>(k) / kSteps);
-            v.push_back({{centres[corner].x + radius * std::cos(a), centres[corner].y - radius * std::sin(a)}, c, {0, 0}});
+            float a = std::numbers::pi_v<float> / 2.0f *
+                      (static_cast<float>(corner) + static_cast<float>(k) / kSteps);
+            v.push_back({{centres[corner].x + radius * std::cos(a), centres[corner].y - radius * std::sin(a)},
+                         c,
+                         {0, 0}});
         }
     std::vector<int> idx;
     const int ring = static_cast<int>(v.size()) - 1;
@@ -488,12 +508,14 @@ void SdlBackend::fillRounded(const SDL_Rect& r, float radius, const SDL_Color& c
         idx.push_back(1 + k);
         idx.push_back(1 + (k + 1) % ring);
     }
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
     rendererPending_ = true;
 }
 
-void SdlBackend::drawText(const std::string& text, float pixelSize, const Colour& colour, float alpha, bool bold,
-                          int wrapWidth, int align, float anchorX, float anchorY, const SDL_Rect* box) {
+void SdlBackend::drawText(const std::string& text, float pixelSize, const Colour& colour, float alpha,
+                          bool bold, int wrapWidth, int align, float anchorX, float anchorY,
+                          const SDL_Rect* box) {
     if (text.empty() || !(pixelSize >= 2) || !std::isfinite(pixelSize)) return;
     SDL_Color c = sdlColour(colour, alpha);
     if (c.a == 0) return;
@@ -580,7 +602,8 @@ void SdlBackend::drawWorld(const DrawList& list) {
         if (static_cast<long>(i1 - i0 + 1) * static_cast<long>(j1 - j0 + 1) > 200000) continue;
         // Every tile has the same size in pixels, rounded up: neighbours overlap by a pixel
         // rather than leave a seam.
-        const int tileW = static_cast<int>(std::ceil(tpw - 1e-3f)), tileH = static_cast<int>(std::ceil(tph - 1e-3f));
+        const int tileW = static_cast<int>(std::ceil(tpw - 1e-3f)),
+                  tileH = static_cast<int>(std::ceil(tph - 1e-3f));
         DrawnTexture t = art_->get(d.texture, tileW, tileH, false);
         if (!t.valid()) continue;
         for (int j = j0; j <= j1; ++j) {
@@ -622,8 +645,7 @@ void SdlBackend::draw(const DrawList& list) {
         switch (d.kind) {
         case WidgetDraw::Panel:
             if (!d.texture.empty())
-                drawTexture(art_->get(d.texture, r.w, r.h, false), r, nullptr,
-                            sdlColour(d.colour, a));
+                drawTexture(art_->get(d.texture, r.w, r.h, false), r, nullptr, sdlColour(d.colour, a));
             else
                 fillRect(r, sdlColour(d.colour, a));
             break;
@@ -639,8 +661,7 @@ void SdlBackend::draw(const DrawList& list) {
         }
         case WidgetDraw::Button: {
             if (!d.texture.empty()) {
-                drawTexture(art_->get(d.texture, r.w, r.h, false), r, nullptr,
-                            sdlColour(d.colour, a));
+                drawTexture(art_->get(d.texture, r.w, r.h, false), r, nullptr, sdlColour(d.colour, a));
             } else {
                 // A plain button: a darker rim round a rounded face.
                 float radius = std::min(static_cast<float>(r.h) * 0.3f, 14.0f * k);
@@ -741,7 +762,8 @@ bool readFrame(Backend& backend, FramePixels& out, std::string& error) {
     out.pixels.assign(static_cast<size_t>(s->w) * static_cast<size_t>(s->h), {});
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             Uint32 p = row[x];
             out.pixels[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] = {

@@ -36,7 +36,9 @@ struct FramePixels {
     };
     int width = 0, height = 0;
     std::vector<Pixel> pixels;
-    Pixel at(int x, int y) const { return pixels.at(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)); }
+    Pixel at(int x, int y) const {
+        return pixels.at(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+    }
 };
 bool readFrame(Backend& backend, FramePixels& out, std::string& error);
 

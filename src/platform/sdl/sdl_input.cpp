@@ -26,7 +26,9 @@ void TouchTracker::cancelAll() {
         if (slots_[i].live) queue_.push_back({Kind::Cancel, slots_[i].source, touches_[i].position});
 }
 
-bool TouchTracker::down(const Source& s) const { return indexOf(s) >= 0; }
+bool TouchTracker::down(const Source& s) const {
+    return indexOf(s) >= 0;
+}
 
 int TouchTracker::indexOf(const Source& s) const {
     for (size_t i = 0; i < slots_.size(); ++i)
@@ -51,7 +53,8 @@ const std::vector<Touch>& TouchTracker::nextFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
-    while (!queue_.empty() && apply(queue_.front())) queue_.pop_front();
+    while (!queue_.empty() && apply(queue_.front()))
+        queue_.pop_front();
     return touches_;
 }
 

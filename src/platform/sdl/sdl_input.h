@@ -16,7 +16,7 @@
 namespace castra::sdl {
 
 class TouchTracker {
-public:
+  public:
     // Where a touch comes from: the mouse, or one finger of one touch device.
     struct Source {
         int64_t device = 0;
@@ -42,7 +42,7 @@ public:
     size_t waiting() const { return queue_.size(); }
     bool down(const Source& s) const;
 
-private:
+  private:
     struct Slot {
         Source source;
         bool live; // still down (not ended or cancelled)

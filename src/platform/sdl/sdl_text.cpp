@@ -22,8 +22,10 @@ TextCache::TextCache(SDL_Renderer* renderer, PathResolver resolve, LogSink log)
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, e] : textures_)
+        SDL_DestroyTexture(e.texture);
+    for (auto& [key, f] : fonts_)
+        TTF_CloseFont(f);
     if (ttf_) TTF_Quit();
 }
 
@@ -39,7 +41,8 @@ TTF_Font* TextCache::font(bool bold, int size) {
     // The game's own copy first, then the system's.
     std::string path = resolve_ ? resolve_(std::string("fonts/") + kFontFiles[bold]) : "";
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) path = std::string(kSystemFonts) + kFontFiles[bold];
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        path = std::string(kSystemFonts) + kFontFiles[bold];
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f) {
         fontFailed_[bold] = true;
@@ -50,8 +53,8 @@ TTF_Font* TextCache::font(bool bold, int size) {
     return f;
 }
 
-DrawnTexture TextCache::get(const std::string& text, int pixelSize, SDL_Color colour, bool bold, int wrapWidth,
-                            int align) {
+DrawnTexture TextCache::get(const std::string& text, int pixelSize, SDL_Color colour, bool bold,
+                            int wrapWidth, int align) {
     if (text.empty() || text.find_first_not_of(" \t\r\n") == std::string::npos) return {};
     pixelSize = std::clamp(pixelSize, kMinSize, kMaxSize);
     wrapWidth = std::max(wrapWidth, 0);
@@ -74,7 +77,9 @@ DrawnTexture TextCache::get(const std::string& text, int pixelSize, SDL_Color co
     }
     TTF_Font* f = font(bold, pixelSize);
     if (!f) return {};
-    TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(f, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                               : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                           : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Color c{colour.r, colour.g, colour.b, 255};
     ++renders_;
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, static_cast<Uint32>(wrapWidth));

@@ -14,7 +14,7 @@
 namespace castra::sdl {
 
 class TextCache {
-public:
+  public:
     // Font sizes outside this range are drawn from the nearest size, scaled.
     static constexpr int kMinSize = 6, kMaxSize = 160;
 
@@ -34,7 +34,7 @@ public:
     size_t renders() const { return renders_; }
     void setBudget(size_t entries) { budget_ = entries; }
 
-private:
+  private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;

@@ -1,6 +1,9 @@
 #pragma once
 // A headless engine for tests: a scene built in code or from a file, stepped frame by frame.
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,11 +26,20 @@ public:
         cfg.echoLog = false;
         if (!contentDir.empty()) cfg.contentDir = contentDir;
         engine = std::make_unique<Engine>(cfg, std::move(backend));
-        engine->device().setPersistentDataPath(::testing::TempDir());
+        // A data folder of its own: tests run in parallel processes, and a save written by
+        // one must never be read by another.
+        static int counter = 0;
+        dataDir = std::filesystem::path(::testing::TempDir()) /
+                  ("castra-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        engine->device().setPersistentDataPath(dataDir.string());
     }
     ~TestWorld() {
         engine.reset();
         resetClassWideState();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
 
     Scene& scene() { return *engine->scene(); }
@@ -40,6 +52,7 @@ public:
     Engine& e() { return *engine; }
 
     std::unique_ptr<Engine> engine;
+    std::filesystem::path dataDir;
     HeadlessBackend* headless = nullptr;
 };
 

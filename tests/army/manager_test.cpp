@@ -6,6 +6,7 @@
 #include "economy/stats.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
+#include "ui/relay.h"
 
 namespace castra {
 namespace {
@@ -43,7 +44,7 @@ protected:
 
 struct HireCase {
     const char* what;
-    void (Manager::*press)();
+    const char* handler; // the hire button's handler
     int32_t tents, houses, stables;
     int32_t legion, cent, caval, turtle;
     float gold;
@@ -56,61 +57,61 @@ struct HireCase {
 };
 
 const HireCase kHires[] = {
-    {"a full batch of legionaries", &Manager::addLegionair, 2, 0, 0, 0, 0, 0, 0, 35000,
+    {"a full batch of legionaries", "addLegionair", 2, 0, 0, 0, 0, 0, 0, 35000,
      10, 0, 0, 0, 32500, "", "", false},
-    {"the rest of the room at the unit price", &Manager::addLegionair, 2, 0, 0, 12, 0, 0, 0, 35000,
+    {"the rest of the room at the unit price", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 35000,
      8, 0, 0, 0, 33000, "8 legionairs added for a cost of 2000. Max allowed",
      "8 legionairs ajoutes pur un cout de 2000. Max autorise.", false},
-    {"no room for legionaries", &Manager::addLegionair, 2, 0, 0, 20, 0, 0, 0, 35000,
+    {"no room for legionaries", "addLegionair", 2, 0, 0, 20, 0, 0, 0, 35000,
      0, 0, 0, 0, 35000, "not enough tents for 10 more legionairs.",
      "pas assez de tentes pour 10 legionaires de plus.", false},
-    {"turtles take the legionaries' room", &Manager::addLegionair, 1, 0, 0, 0, 0, 0, 1, 35000,
+    {"turtles take the legionaries' room", "addLegionair", 1, 0, 0, 0, 0, 0, 1, 35000,
      1, 0, 0, 0, 34750, "1 legionairs added for a cost of 250. Max allowed",
      "1 legionairs ajoutes pur un cout de 250. Max autorise.", false},
-    {"exactly the batch price", &Manager::addLegionair, 1, 0, 0, 0, 0, 0, 0, 2500,
+    {"exactly the batch price", "addLegionair", 1, 0, 0, 0, 0, 0, 0, 2500,
      10, 0, 0, 0, 0, "", "", false},
-    {"one coin short of a batch", &Manager::addLegionair, 1, 0, 0, 0, 0, 0, 0, 2499,
+    {"one coin short of a batch", "addLegionair", 1, 0, 0, 0, 0, 0, 0, 2499,
      0, 0, 0, 0, 2499, "not enough gold to hire 10 more legionairs. Get more gold.",
      "pas assez d'or pour 10 legionaires de plus. Achetez de l'or.", true},
-    {"exactly the price of a partial batch", &Manager::addLegionair, 2, 0, 0, 12, 0, 0, 0, 2000,
+    {"exactly the price of a partial batch", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 2000,
      8, 0, 0, 0, 0, "8 legionairs added for a cost of 2000. Max allowed",
      "8 legionairs ajoutes pur un cout de 2000. Max autorise.", false},
-    {"short of a partial batch", &Manager::addLegionair, 2, 0, 0, 12, 0, 0, 0, 1999.5f,
+    {"short of a partial batch", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 1999.5f,
      0, 0, 0, 0, 1999.5f, "not enough gold to hire 10 more legionairs. Get more gold.",
      "pas assez d'or pour 10 legionaires de plus. Achetez de l'or.", true},
-    {"a full batch of centurions", &Manager::addCenturion, 0, 1, 0, 0, 0, 0, 0, 35000,
+    {"a full batch of centurions", "addCenturion", 0, 1, 0, 0, 0, 0, 0, 35000,
      0, 5, 0, 0, 32500, "", "", false},
-    {"the last centurions", &Manager::addCenturion, 0, 1, 0, 0, 2, 0, 0, 35000,
+    {"the last centurions", "addCenturion", 0, 1, 0, 0, 2, 0, 0, 35000,
      0, 3, 0, 0, 33500, "3 centurions added for a cost of 1500. Max allowed",
      "3 centurions ajoutes pur un cout de 1500. Max autorise.", false},
-    {"no officers' house", &Manager::addCenturion, 3, 0, 3, 0, 0, 0, 0, 35000,
+    {"no officers' house", "addCenturion", 3, 0, 3, 0, 0, 0, 0, 35000,
      0, 0, 0, 0, 35000, "not enough houses for 5 more centurions.",
      "pas assez de maisons pour 5 centurions de plus.", false},
-    {"centurions without gold", &Manager::addCenturion, 0, 2, 0, 0, 0, 0, 0, 100,
+    {"centurions without gold", "addCenturion", 0, 2, 0, 0, 0, 0, 0, 100,
      0, 0, 0, 0, 100, "not enough gold to hire 5 more centurions. Get more gold.",
      "pas assez d'or pour 5 centurions de plus. Achetez de l'or.", true},
-    {"a full batch of cavalrymen", &Manager::addCavalry, 0, 0, 2, 0, 0, 4, 0, 35000,
+    {"a full batch of cavalrymen", "addCavalry", 0, 0, 2, 0, 0, 4, 0, 35000,
      0, 0, 4, 0, 32500, "", "", false},
-    {"the last cavalrymen", &Manager::addCavalry, 0, 0, 1, 0, 0, 1, 0, 35000,
+    {"the last cavalrymen", "addCavalry", 0, 0, 1, 0, 0, 1, 0, 35000,
      0, 0, 3, 0, 33125, "3 cavalrymen added for a cost of 1875. Max allowed",
      "3 cavalrymen ajoutes pur un cout de 1875. Max autorise.", false},
-    {"no stable, whatever the gold", &Manager::addCavalry, 5, 5, 0, 0, 0, 0, 0, 0,
+    {"no stable, whatever the gold", "addCavalry", 5, 5, 0, 0, 0, 0, 0, 0,
      0, 0, 0, 0, 0, "not enough stable for 4 more cavalries.",
      "pas assez d'écuries pour 4 cavaliers de plus.", false},
-    {"cavalry without gold", &Manager::addCavalry, 0, 0, 1, 0, 0, 0, 0, 2499,
+    {"cavalry without gold", "addCavalry", 0, 0, 1, 0, 0, 0, 0, 2499,
      0, 0, 0, 0, 2499, "not enough gold to hire 4 more cavalrymen. Get more gold.",
      "pas assez d'or pour 4 cavaliers de plus. Achetez de l'or.", true},
-    {"a turtle in an empty tent", &Manager::addTurtle, 1, 0, 0, 0, 0, 0, 0, 35000,
+    {"a turtle in an empty tent", "addTurtle", 1, 0, 0, 0, 0, 0, 0, 35000,
      0, 0, 0, 1, 32500, "", "", false},
-    {"a turtle in exactly nine places", &Manager::addTurtle, 1, 0, 0, 1, 0, 0, 0, 2500,
+    {"a turtle in exactly nine places", "addTurtle", 1, 0, 0, 1, 0, 0, 0, 2500,
      0, 0, 0, 1, 0, "", "", false},
-    {"a turtle with eight places left", &Manager::addTurtle, 1, 0, 0, 2, 0, 0, 0, 35000,
+    {"a turtle with eight places left", "addTurtle", 1, 0, 0, 2, 0, 0, 0, 35000,
      0, 0, 0, 0, 35000, "not enough tents for 1 more turtle (9 legionairs).",
      "pas assez de tentes pour 1 tortue de plus (9 legionaires).", false},
-    {"a turtle without tents", &Manager::addTurtle, 0, 0, 0, 0, 0, 0, 0, 35000,
+    {"a turtle without tents", "addTurtle", 0, 0, 0, 0, 0, 0, 0, 35000,
      0, 0, 0, 0, 35000, "not enough tents for 1 more turtle (9 legionairs).",
      "pas assez de tentes pour 1 tortue de plus (9 legionaires).", false},
-    {"a turtle without gold", &Manager::addTurtle, 2, 0, 0, 0, 0, 0, 0, 2499,
+    {"a turtle without gold", "addTurtle", 2, 0, 0, 0, 0, 0, 0, 2499,
      0, 0, 0, 0, 2499, "not enough gold to hire 1 more turle. Get more gold.",
      "pas assez d'or pour 1 tortue de plus. Achetez de l'or.", true},
 };
@@ -131,7 +132,8 @@ TEST_P(HireTable, FollowsTheHousingAndTheGold) {
     Manager::tTurtle = Manager::nturtle = c.turtle;
     Stats::gold = c.gold;
 
-    (manager->*c.press)();
+    // Pressed by name, as the hire button does.
+    ASSERT_TRUE(invokeHandler(manager->gameObject(), "Manager", c.handler));
 
     // The army and the waiting counts grow together.
     EXPECT_EQ(Manager::tLegion, c.legion + c.hiredLegion);

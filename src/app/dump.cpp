@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/number_text.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "state/classwide.h"
@@ -55,19 +56,15 @@ public:
 };
 
 bool parseInt(const std::string& s, int32_t& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    auto v = parseIntText(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    auto v = parseFloatText(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 class SetVisitor : public ClassWideVisitor {

@@ -7,7 +7,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "state/number_text.h"
+#include "platform/number_text.h"
 
 namespace castra {
 

@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 #include "state/classwide.h"
-#include "state/number_text.h"
+#include "platform/number_text.h"
 
 namespace castra {
 namespace {

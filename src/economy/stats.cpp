@@ -5,7 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/registry.h"
-#include "state/number_text.h"
+#include "platform/number_text.h"
 
 namespace castra {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "state/classwide.h"
-#include "state/number_text.h"
+#include "platform/number_text.h"
 
 namespace castra {
 namespace {

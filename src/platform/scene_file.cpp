@@ -10,6 +10,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/number_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -55,22 +56,15 @@ bool safeName(const std::string& n) {
 }
 
 bool parseInt(const std::string& s, int32_t& out) {
-    if (s.empty()) return false;
-    const char* b = s.data();
-    const char* e = s.data() + s.size();
-    if (*b == '+') ++b;
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e;
+    auto v = parseIntText(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    auto v = parseFloatText(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool parseBool(const std::string& s, bool& out) {

@@ -97,6 +97,7 @@ std::string campFaults(Scene& scene) {
 
 TEST(CampMonkey, TwentyThousandFramesOfRandomTapsLeaveTheCampConsistent) {
     test::TestWorld world(7);
+    SaveLoadState::gameLoaded = true; // start from an empty camp, whatever save lies about
     std::string err;
     ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
     world.frames(30);

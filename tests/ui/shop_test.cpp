@@ -1,0 +1,134 @@
+// The camp's own shop screen in "sc1": the offers show the catalogue's names and prices, and
+// their buttons buy through the camp builder and close the shop only to place what was bought.
+
+#include <gtest/gtest.h>
+
+#include "camp/building_creator.h"
+#include "camp/catalogue.h"
+#include "platform/ui.h"
+#include "support/test_world.h"
+#include "ui/relay.h"
+#include "ui/shop_offer.h"
+
+namespace castra {
+namespace {
+
+class CampShop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SaveLoadState::gameLoaded = true; // the saved game is not this test's business
+        std::string err;
+        ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+        world.frames(2);
+        relay = Relay::of(world.scene());
+        builder = world.scene().FindObjectOfType<BuildingCreator>();
+        ASSERT_NE(relay, nullptr);
+        ASSERT_NE(builder, nullptr);
+    }
+    GameObject* obj(const char* name) { return world.scene().FindAny(name); }
+    bool shown(const char* name) { return obj(name)->activeInHierarchy(); }
+    bool press(const char* name) {
+        auto* b = obj(name)->GetComponent<Button>();
+        return b && b->visible() && b->press();
+    }
+    std::string text(const char* name) { return obj(name)->GetComponent<Label>()->text; }
+
+    test::TestWorld world;
+    Relay* relay = nullptr;
+    BuildingCreator* builder = nullptr;
+};
+
+TEST_F(CampShop, OffersShowTheCatalogueNamesAndPrices) {
+    Catalogue cat;
+    CatalogueError err;
+    ASSERT_TRUE(readCatalogueFile(world.e().contentPath(std::string(kBuildingsCatalogueFile)), kBuildingCatalogue,
+                                  cat, err))
+        << err.message;
+    ASSERT_TRUE(press("ShopButton"));
+    world.frames(1);
+    const char* offers[] = {"OfferTent", "OfferHouse", "OfferStable", "OfferOnager", "OfferBallista"};
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(offers[k]);
+        if (k == 3) { // the artillery is on the second page, filled when it first shows
+            ASSERT_TRUE(press("BuildingsRight"));
+            world.frames(1);
+        }
+        const CatalogueRecord* r = cat.at(static_cast<size_t>(k), err);
+        ASSERT_NE(r, nullptr);
+        auto* offer = obj(offers[k])->GetComponent<ShopOffer>();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->kind, k);
+        EXPECT_EQ(offer->NameLb->text, *r->find("Name"));
+        EXPECT_EQ(offer->PriceLb->text, *r->find("ResCost"));
+        EXPECT_EQ(offer->DescriptionLb->text, *r->find("Description"));
+    }
+}
+
+TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {
+    ASSERT_TRUE(press("ShopButton"));
+    world.frames(1);
+    EXPECT_TRUE(shown("MenuScreen"));
+    ASSERT_TRUE(press("OfferTentButton"));
+    EXPECT_FALSE(shown("MenuScreen"));
+    ASSERT_NE(builder->selectedBuilding.get(), nullptr);
+    EXPECT_TRUE(relay->pauseInput); // the placement holds it now
+    EXPECT_FLOAT_EQ(StatsState::gold, 35000 - 2000);
+    EXPECT_TRUE(shown("ShopButton")); // the camp interface is back
+    // The shop stays shut until the placement ends.
+    ASSERT_TRUE(press("ShopButton"));
+    EXPECT_FALSE(shown("MenuScreen"));
+}
+
+TEST_F(CampShop, ARefusedPurchaseLeavesNothingHeld) {
+    StatsState::gold = 1999;
+    ASSERT_TRUE(press("ShopButton"));
+    world.frames(1);
+    ASSERT_TRUE(press("OfferTentButton"));
+    EXPECT_EQ(builder->selectedBuilding.get(), nullptr);
+    EXPECT_FALSE(shown("MenuScreen"));
+    EXPECT_FALSE(relay->pauseInput);
+    EXPECT_FLOAT_EQ(StatsState::gold, 1999);
+    world.frames(1);
+    EXPECT_EQ(text("UserMessages"), "Not enough gold. Get More gold.");
+    // Gold again, and the shop works as before.
+    StatsState::gold = 5000;
+    ASSERT_TRUE(press("ShopButton"));
+    world.frames(1);
+    ASSERT_TRUE(press("OfferTentButton"));
+    EXPECT_NE(builder->selectedBuilding.get(), nullptr);
+    EXPECT_FALSE(shown("MenuScreen"));
+}
+
+TEST_F(CampShop, APurchaseTheBuilderDoesNotStartLeavesTheShopOpen) {
+    ASSERT_TRUE(press("ShopButton"));
+    world.frames(1);
+    builder->isReselect = true; // the builder is busy with a building chosen again
+    ASSERT_TRUE(press("OfferTentButton"));
+    EXPECT_EQ(builder->selectedBuilding.get(), nullptr);
+    // Still open, so its close button lets the input go again.
+    EXPECT_TRUE(shown("MenuScreen"));
+    ASSERT_TRUE(press("CloseShop"));
+    EXPECT_FALSE(relay->pauseInput);
+    builder->isReselect = false;
+}
+
+TEST_F(CampShop, TheHireButtonsHireAndTheOptionsHoldTheSoundSwitches) {
+    BuildingCreatorState::nBuildingsLegion = 1;
+    ASSERT_TRUE(press("ArmyButton"));
+    world.frames(1);
+    EXPECT_TRUE(shown("TabArmy"));
+    ASSERT_TRUE(press("HireLegionButton"));
+    EXPECT_EQ(ManagerState::tLegion, 10);
+    ASSERT_TRUE(press("TabOptionsOff"));
+    EXPECT_FALSE(shown("TabArmy"));
+    EXPECT_TRUE(shown("StopSoundBt"));
+    ASSERT_TRUE(press("StopSoundBt"));
+    EXPECT_EQ(text("SoundLabel"), "Sound Off");
+    EXPECT_TRUE(shown("StartSoundBt"));
+    ASSERT_TRUE(press("CloseShop"));
+    EXPECT_FALSE(shown("MenuScreen"));
+    EXPECT_FALSE(relay->pauseInput);
+}
+
+} // namespace
+} // namespace castra

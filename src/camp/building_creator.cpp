@@ -618,6 +618,10 @@ void BuildingCreator::ActivateMovingPad() {
     if (!pad || pad->activeSelf() || !b || !g || removing_) return;
     show(pad, true);
     DeactivateStatsObjObjPad();
+    // Steered, it is confirmed with the pad's own panel (whose cancel demolishes it, as for any
+    // chosen building).
+    show(ConfirmationScreen.get(), false);
+    show(BuildingSelectedPanel.get(), true);
     // The pad comes to the building, with its arrows around it.
     const Vec3 at = b->position();
     pad->setPosition({at.x, at.y, padZ});

@@ -303,12 +303,24 @@ TEST_F(CampTest, AChosenBuildingMovesWithinItsOwnEntry) {
         EXPECT_EQ(bc()->selectedBuilding.get(), b);
         bc()->ActivateMovingPad();
         EXPECT_TRUE(pad()->activeSelf());
+        EXPECT_TRUE(active("BuildingSelectedPanel"));
+        EXPECT_FALSE(active("BuildingConfirmation"));
         EXPECT_EQ(b->position().z, was.z - 2);
         bc()->MoveNW();
         bc()->MoveNW();
         bc()->MoveNW();
         world.frames(3);
-        MainMenu::of(scene())->OnCancelDestBuilding(); // "keep" confirms it where it now is
+        // The onager over the tent's new ground first: the confirm waits.
+        if (b == onager) {
+            for (int i = 0; i < 3; ++i) bc()->MoveNW();
+            world.frames(3);
+            bc()->OK();
+            EXPECT_TRUE(pad()->activeSelf());
+            EXPECT_EQ(B::buildingx[entry], was.x);
+            for (int i = 0; i < 3; ++i) bc()->MoveSE();
+            world.frames(3);
+        }
+        bc()->OK();
         EXPECT_FALSE(pad()->activeSelf());
         EXPECT_FALSE(active("BuildingConfirmation"));
         EXPECT_FALSE(relay()->pauseInput);

@@ -69,6 +69,18 @@ void ShopOffer::Buy() {
     if (menu) menu->OnCloseShopToBuild();
 }
 
+void LabelMirror::describe(Fields& f) {
+    f.ref("Source", Source);
+    f.field("prefix", prefix);
+}
+
+void LabelMirror::Update() {
+    Label* own = gameObject()->GetComponent<Label>();
+    Label* src = Source.get();
+    if (own && src) own->text = prefix + src->text;
+}
+
 CASTRA_REGISTER_COMPONENT(ShopOffer)
+CASTRA_REGISTER_COMPONENT(LabelMirror)
 
 } // namespace castra

@@ -33,4 +33,16 @@ public:
     bool fillFromCatalogue();
 };
 
+// A label that shows another label's text (after a prefix), every frame: the shop repeats the
+// message line and the soldier counters, which its screen covers.
+class LabelMirror : public Behaviour {
+    CASTRA_COMPONENT(LabelMirror)
+public:
+    void describe(Fields& f) override;
+    void Update() override;
+
+    Ref<Label> Source;
+    std::string prefix;
+};
+
 } // namespace castra

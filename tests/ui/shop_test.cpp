@@ -119,6 +119,12 @@ TEST_F(CampShop, TheHireButtonsHireAndTheOptionsHoldTheSoundSwitches) {
     EXPECT_TRUE(shown("TabArmy"));
     ASSERT_TRUE(press("HireLegionButton"));
     EXPECT_EQ(ManagerState::tLegion, 10);
+    world.frames(1);
+    EXPECT_EQ(text("HireLegionHousing"), "In the camp: 10/10");
+    // A refusal reaches the player through the shop's own copy of the message line.
+    ASSERT_TRUE(press("HireCentButton"));
+    world.frames(2);
+    EXPECT_EQ(text("ShopMessage"), "not enough houses for 5 more centurions.");
     ASSERT_TRUE(press("TabOptionsOff"));
     EXPECT_FALSE(shown("TabArmy"));
     EXPECT_TRUE(shown("StopSoundBt"));

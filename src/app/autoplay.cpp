@@ -22,8 +22,8 @@ constexpr const char* kOfferButtons[5] = {"OfferTentButton", "OfferHouseButton",
                                           "OfferOnagerButton", "OfferBallistaButton"};
 constexpr const char* kKindNames[5] = {"a tent", "an officers' house", "a stable", "an onager", "a ballista"};
 // The pad's arrows in the order of the camp builder's Move(i): NW, NE, SE, SW.
-constexpr const char* kMoves[4] = {"BuildingCreator.MoveNW", "BuildingCreator.MoveNE", "BuildingCreator.MoveSE",
-                                   "BuildingCreator.MoveSW"};
+constexpr const char* kMoves[4] = {"BuildingCreator.MoveNW", "BuildingCreator.MoveNE",
+                                   "BuildingCreator.MoveSE", "BuildingCreator.MoveSW"};
 // Frames to let the footprint's contacts follow a move before the confirm button is tried.
 constexpr int kSettleAfterMove = 3;
 constexpr int kMaxMoves = 400;
@@ -41,7 +41,9 @@ int spiralMove(int n) {
     }
 }
 
-BuildingCreator* builder(Scene* s) { return s ? s->FindObjectOfType<BuildingCreator>() : nullptr; }
+BuildingCreator* builder(Scene* s) {
+    return s ? s->FindObjectOfType<BuildingCreator>() : nullptr;
+}
 
 bool inputPaused(Scene* s) {
     Relay* r = s ? Relay::of(*s) : nullptr;
@@ -58,12 +60,18 @@ int standing(int kind) {
 
 } // namespace
 
-Autoplayer::Autoplayer(Engine& engine) : engine_(engine) { plan(); }
+Autoplayer::Autoplayer(Engine& engine) : engine_(engine) {
+    plan();
+}
 Autoplayer::~Autoplayer() = default;
 
-Scene* Autoplayer::scene() const { return engine_.scene(); }
+Scene* Autoplayer::scene() const {
+    return engine_.scene();
+}
 
-void Autoplayer::log(const std::string& line) const { engine_.log().line("Autoplay: " + line); }
+void Autoplayer::log(const std::string& line) const {
+    engine_.log().line("Autoplay: " + line);
+}
 
 bool Autoplayer::visible(const std::string& objectName) const {
     Scene* s = scene();
@@ -79,7 +87,9 @@ bool Autoplayer::press(const std::string& objectName) {
     return b->press();
 }
 
-bool Autoplayer::done() const { return next_ >= tasks_.size(); }
+bool Autoplayer::done() const {
+    return next_ >= tasks_.size();
+}
 
 bool Autoplayer::beforeFrame() {
     if (done()) return false;
@@ -222,7 +232,8 @@ void Autoplayer::buy(int kind, bool payJewels) {
             if (!bc->selectedBuilding.get() && BuildingCreatorState::nBuildings > st->registryBefore) {
                 ++report_.placed[kind];
                 st->site = bc->selectedConstruction;
-                log("placed " + std::string(kKindNames[kind]) + " after " + std::to_string(st->moves) + " moves");
+                log("placed " + std::string(kKindNames[kind]) + " after " + std::to_string(st->moves) +
+                    " moves");
                 st->phase = 6;
                 st->delay = 2;
                 return false;
@@ -254,7 +265,8 @@ void Autoplayer::buy(int kind, bool payJewels) {
             if (!finish) return true;
             st->crystalsBefore = StatsState::crystals;
             Vec3 p = finish->gameObject()->position();
-            Vec2 at = cam ? cam->worldToScreen({p.x, p.y}, Widget::kRefWidth, Widget::kRefHeight) : Vec2{-1, -1};
+            Vec2 at =
+                cam ? cam->worldToScreen({p.x, p.y}, Widget::kRefWidth, Widget::kRefHeight) : Vec2{-1, -1};
             if (at.x > 0 && at.y > 0 && at.x < Widget::kRefWidth && at.y < Widget::kRefHeight) {
                 ScriptRunner::queueTap(engine_, at.x, at.y);
                 st->phase = 8;
@@ -359,20 +371,22 @@ std::string Autoplayer::summary() const {
     char buf[640];
     int total = 0;
     std::array<int, 5> kinds{};
-    for (int k = 0; k < 5; ++k) total += kinds[static_cast<size_t>(k)] = standing(k);
-    std::snprintf(buf, sizeof buf,
-                  "Autoplay summary%s\n"
-                  "  buildings: %d standing (tents %d, officers' houses %d, stables %d, onagers %d, ballistas %d); "
-                  "%d finished with jewels, %d purchases refused\n"
-                  "  soldiers: legionaries %d, centurions %d, cavalrymen %d, turtles %d "
-                  "(housing %d/%d, %d/%d, %d/%d)\n"
-                  "  gold: %s   jewels: %d\n"
-                  "  frames: %ld (%.1f s of game time)\n",
-                  report_.completed ? "" : " (cut short)", total, kinds[0], kinds[1], kinds[2], kinds[3], kinds[4],
-                  report_.finishedWithJewels, report_.refused, M::tLegion, M::tCent, M::tCaval, M::tTurtle,
-                  M::tLegion + 9 * M::tTurtle, 10 * B::nBuildingsLegion, M::tCent, 5 * B::nBuildingsCent, M::tCaval,
-                  4 * B::nBuildingsCaval, std::to_string(static_cast<long long>(StatsState::gold)).c_str(),
-                  StatsState::crystals, report_.frames, static_cast<double>(report_.frames) / 60.0);
+    for (int k = 0; k < 5; ++k)
+        total += kinds[static_cast<size_t>(k)] = standing(k);
+    std::snprintf(
+        buf, sizeof buf,
+        "Autoplay summary%s\n"
+        "  buildings: %d standing (tents %d, officers' houses %d, stables %d, onagers %d, ballistas %d); "
+        "%d finished with jewels, %d purchases refused\n"
+        "  soldiers: legionaries %d, centurions %d, cavalrymen %d, turtles %d "
+        "(housing %d/%d, %d/%d, %d/%d)\n"
+        "  gold: %s   jewels: %d\n"
+        "  frames: %ld (%.1f s of game time)\n",
+        report_.completed ? "" : " (cut short)", total, kinds[0], kinds[1], kinds[2], kinds[3], kinds[4],
+        report_.finishedWithJewels, report_.refused, M::tLegion, M::tCent, M::tCaval, M::tTurtle,
+        M::tLegion + 9 * M::tTurtle, 10 * B::nBuildingsLegion, M::tCent, 5 * B::nBuildingsCent, M::tCaval,
+        4 * B::nBuildingsCaval, std::to_string(static_cast<long long>(StatsState::gold)).c_str(),
+        StatsState::crystals, report_.frames, static_cast<double>(report_.frames) / 60.0);
     return buf;
 }
 

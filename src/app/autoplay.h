@@ -20,14 +20,14 @@ class Scene;
 struct AutoplayReport {
     int placed[5] = {0, 0, 0, 0, 0}; // buildings placed by the autoplayer, by kind
     int finishedWithJewels = 0;
-    int refused = 0;  // purchases the camp refused (gold, a full registry)
-    int hires = 0;    // hire buttons pressed that hired someone
+    int refused = 0; // purchases the camp refused (gold, a full registry)
+    int hires = 0;   // hire buttons pressed that hired someone
     long frames = 0;
     bool completed = false; // the whole plan ran (not cut short by the frame limit)
 };
 
 class Autoplayer {
-public:
+  public:
     explicit Autoplayer(Engine& engine);
     ~Autoplayer();
 
@@ -42,7 +42,7 @@ public:
     // Plays until the plan is over or `frameLimit` frames have run (0: a generous cap).
     static AutoplayReport run(Engine& engine, long frameLimit, std::ostream* summaryOut);
 
-private:
+  private:
     // One step of the plan: called once a frame until it says it is done.
     using Task = std::function<bool()>;
     void plan();

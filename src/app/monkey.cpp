@@ -29,7 +29,8 @@ bool landsOffLimits(Scene& scene, float x, float y) {
         if (o->activeInHierarchy() && !o->destroyPending())
             for (auto& c : o->components()) {
                 auto* w = dynamic_cast<Widget*>(c.get());
-                if (!w || !w->raycastTarget || !w->visible() || !w->screenRect(kW, kH).contains({x, y})) continue;
+                if (!w || !w->raycastTarget || !w->visible() || !w->screenRect(kW, kH).contains({x, y}))
+                    continue;
                 if (!hit || w->order > hit->order || (w->order == hit->order && index >= hitIndex)) {
                     hit = w;
                     hitIndex = index;
@@ -72,7 +73,8 @@ void Monkey::tapWorldObject() {
     if (!cam) return tapAnywhere();
     std::vector<GameObject*> targets;
     for (auto& o : s->objects())
-        if (o->activeInHierarchy() && !o->destroyPending() && o->GetComponent<Collider>()) targets.push_back(o.get());
+        if (o->activeInHierarchy() && !o->destroyPending() && o->GetComponent<Collider>())
+            targets.push_back(o.get());
     if (targets.empty()) return tapAnywhere();
     GameObject* o = targets[static_cast<size_t>(random_.Range(0, static_cast<int>(targets.size())))];
     Vec2 p = cam->worldToScreen({o->position().x, o->position().y}, kW, kH);

@@ -18,7 +18,7 @@ struct MonkeyCounts {
 };
 
 class Monkey {
-public:
+  public:
     static constexpr long kDefaultFrames = 3600;
 
     Monkey(Engine& engine, uint64_t seed);
@@ -30,7 +30,7 @@ public:
     // Runs `frames` frames of the game (from now) under the monkey's hands.
     static MonkeyCounts run(Engine& engine, uint64_t seed, long frames);
 
-private:
+  private:
     void tapButton();
     void tapWorldObject();
     void tapAnywhere();

@@ -4,10 +4,10 @@
 
 #include "economy/stats.h"
 #include "platform/device.h"
+#include "platform/number_text.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "platform/number_text.h"
 
 namespace castra {
 
@@ -23,7 +23,9 @@ void setLabel(Scene& scene, const char* tag, const std::string& value) {
         if (auto* l = o->GetComponent<Label>()) l->text = value;
 }
 
-std::string ratio(int64_t a, int64_t b) { return std::to_string(a) + "/" + std::to_string(b); }
+std::string ratio(int64_t a, int64_t b) {
+    return std::to_string(a) + "/" + std::to_string(b);
+}
 
 } // namespace
 
@@ -76,10 +78,13 @@ void Manager::Start() {
 void Manager::setTexts(int32_t lang) {
     text.fill(std::string());
     auto table = messages(lang);
-    for (size_t i = 0; i < table.size(); ++i) text[i] = table[i];
+    for (size_t i = 0; i < table.size(); ++i)
+        text[i] = table[i];
 }
 
-void Manager::Update() { refreshCounters(); }
+void Manager::Update() {
+    refreshCounters();
+}
 
 void Manager::refreshCounters() {
     if (TopManagerState::loading) return;

@@ -16,7 +16,7 @@ class Stats;
 
 class Manager : public Behaviour, public ManagerState {
     CASTRA_COMPONENT(Manager)
-public:
+  public:
     void describe(Fields& f) override;
     void Start() override;
     void Update() override;
@@ -44,7 +44,7 @@ public:
 
     static constexpr int32_t kBatchPrice = 2500;
 
-private:
+  private:
     struct Batch {
         int64_t capacity, used;
         int32_t batch, unitPrice;

@@ -20,7 +20,9 @@ void ShopOffer::describe(Fields& f) {
     f.handler("Buy", [this] { Buy(); });
 }
 
-void ShopOffer::Start() { fillFromCatalogue(); }
+void ShopOffer::Start() {
+    fillFromCatalogue();
+}
 
 bool ShopOffer::fillFromCatalogue() {
     if (kind < 0 || kind >= static_cast<int32_t>(kBuildingKinds.size())) {
@@ -29,8 +31,8 @@ bool ShopOffer::fillFromCatalogue() {
     }
     Catalogue cat;
     CatalogueError err;
-    if (!readCatalogueFile(engine().contentPath(std::string(kBuildingsCatalogueFile)), kBuildingCatalogue, cat,
-                           err)) {
+    if (!readCatalogueFile(engine().contentPath(std::string(kBuildingsCatalogueFile)), kBuildingCatalogue,
+                           cat, err)) {
         debugLog("ShopOffer: " + err.message);
         return false;
     }

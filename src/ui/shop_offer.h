@@ -13,7 +13,7 @@ namespace castra {
 
 class ShopOffer : public Behaviour {
     CASTRA_COMPONENT(ShopOffer)
-public:
+  public:
     void describe(Fields& f) override;
     void Start() override;
 
@@ -21,12 +21,12 @@ public:
     // does nothing when the purchase was refused: the refusal has closed the shop itself).
     void Buy();
 
-    int32_t kind = 0;            // building kind 0 to 4
-    Ref<Label> NameLb;           // the catalogue's "Name"
-    Ref<Label> DescriptionLb;    // its "Description"
-    Ref<Label> PriceLb;          // its "ResCost"
-    ObjRef BuildingCreatorOb;    // the camp builder; the object named "BuildingCreator" when empty
-    ObjRef UIAnchor;             // the object carrying MainMenu; the scene's MainMenu when empty
+    int32_t kind = 0;         // building kind 0 to 4
+    Ref<Label> NameLb;        // the catalogue's "Name"
+    Ref<Label> DescriptionLb; // its "Description"
+    Ref<Label> PriceLb;       // its "ResCost"
+    ObjRef BuildingCreatorOb; // the camp builder; the object named "BuildingCreator" when empty
+    ObjRef UIAnchor;          // the object carrying MainMenu; the scene's MainMenu when empty
 
     // Fills the labels from the catalogue record of the kind. False (and a log line) when the
     // catalogue or the record cannot be read; the labels then keep the scene's texts.
@@ -37,7 +37,7 @@ public:
 // message line and the soldier counters, which its screen covers.
 class LabelMirror : public Behaviour {
     CASTRA_COMPONENT(LabelMirror)
-public:
+  public:
     void describe(Fields& f) override;
     void Update() override;
 

@@ -27,7 +27,8 @@ std::string campFaults(Scene& scene) {
     std::ostringstream out;
     auto* bc = scene.FindObjectOfType<BuildingCreator>();
     if (!bc) return "no camp builder\n";
-    if (B::nBuildings < 0 || B::nBuildings > kBuildingSlots) out << "registry count " << B::nBuildings << "\n";
+    if (B::nBuildings < 0 || B::nBuildings > kBuildingSlots)
+        out << "registry count " << B::nBuildings << "\n";
     const int n = std::clamp(B::nBuildings, 0, kBuildingSlots);
 
     // The placed buildings (all but a new purchase on the pad), by registry entry, and what
@@ -48,22 +49,26 @@ std::string campFaults(Scene& scene) {
             continue;
         }
         ++objectsOfEntry[e];
-        if (B::buildingstate[e] != 1) out << o->name << ": entry " << e << " has state " << B::buildingstate[e] << "\n";
-        if (B::buildingtype[e] != kind) out << o->name << ": entry " << e << " has kind " << B::buildingtype[e] << "\n";
+        if (B::buildingstate[e] != 1)
+            out << o->name << ": entry " << e << " has state " << B::buildingstate[e] << "\n";
+        if (B::buildingtype[e] != kind)
+            out << o->name << ": entry " << e << " has kind " << B::buildingtype[e] << "\n";
         // Artillery is ready once placed; a house counts once its site has finished.
         if ((kind >= 3 || !sel->inConstruction) && kind >= 0 && kind < 5) ++finished[kind];
         // A building that is not being moved stands where its entry says.
         if (e != bc->chosenEntry() && (kind >= 3 || !sel->inConstruction)) {
             Vec3 p = o->position();
             if (std::abs(p.x - B::buildingx[e]) > 0.5f || std::abs(p.y - B::buildingy[e]) > 0.5f)
-                out << o->name << ": at " << p.x << "," << p.y << " but entry " << e << " says " << B::buildingx[e]
-                    << "," << B::buildingy[e] << "\n";
+                out << o->name << ": at " << p.x << "," << p.y << " but entry " << e << " says "
+                    << B::buildingx[e] << "," << B::buildingy[e] << "\n";
         }
     }
     for (int e = 0; e < n; ++e) {
         const int count = objectsOfEntry.count(e) ? objectsOfEntry[e] : 0;
-        if (B::buildingstate[e] == 1 && count != 1) out << "entry " << e << " stands with " << count << " buildings\n";
-        if (B::buildingstate[e] <= 0 && count != 0) out << "entry " << e << " is gone but has " << count << " buildings\n";
+        if (B::buildingstate[e] == 1 && count != 1)
+            out << "entry " << e << " stands with " << count << " buildings\n";
+        if (B::buildingstate[e] <= 0 && count != 0)
+            out << "entry " << e << " is gone but has " << count << " buildings\n";
     }
     // A building under construction is a hidden child of a site; finished ones count once each.
     for (auto& o : scene.objects())
@@ -73,24 +78,31 @@ std::string campFaults(Scene& scene) {
                 if (ch->GetComponent<BuildingSelector>()) ++inside;
             if (inside != 1) out << o->name << ": a construction site with " << inside << " buildings\n";
         }
-    if (B::nBuildingsLegion != finished[0]) out << "nBuildingsLegion " << B::nBuildingsLegion << " for " << finished[0] << " tents\n";
-    if (B::nBuildingsCent != finished[1]) out << "nBuildingsCent " << B::nBuildingsCent << " for " << finished[1] << " houses\n";
-    if (B::nBuildingsCaval != finished[2]) out << "nBuildingsCaval " << B::nBuildingsCaval << " for " << finished[2] << " stables\n";
+    if (B::nBuildingsLegion != finished[0])
+        out << "nBuildingsLegion " << B::nBuildingsLegion << " for " << finished[0] << " tents\n";
+    if (B::nBuildingsCent != finished[1])
+        out << "nBuildingsCent " << B::nBuildingsCent << " for " << finished[1] << " houses\n";
+    if (B::nBuildingsCaval != finished[2])
+        out << "nBuildingsCaval " << B::nBuildingsCaval << " for " << finished[2] << " stables\n";
     if (B::nOnager != finished[3]) out << "nOnager " << B::nOnager << " for " << finished[3] << " onagers\n";
-    if (B::nBallista != finished[4]) out << "nBallista " << B::nBallista << " for " << finished[4] << " ballistas\n";
+    if (B::nBallista != finished[4])
+        out << "nBallista " << B::nBallista << " for " << finished[4] << " ballistas\n";
 
     // The purse and the army.
     if (StatsState::gold < 0) out << "gold " << StatsState::gold << "\n";
     if (StatsState::crystals < 0) out << "jewels " << StatsState::crystals << "\n";
-    for (int32_t v : {M::tLegion, M::tCent, M::tCaval, M::tTurtle, M::nlegionair, M::ncenturion, M::ncavalry, M::nturtle})
+    for (int32_t v :
+         {M::tLegion, M::tCent, M::tCaval, M::tTurtle, M::nlegionair, M::ncenturion, M::ncavalry, M::nturtle})
         if (v < 0) out << "a negative army count " << v << "\n";
 
     // Input is held only while something holds it.
     Relay* relay = Relay::of(scene);
     GameObject* shop = scene.FindAny("MenuScreen");
     const bool shopOpen = shop && shop->activeSelf();
-    if (relay && relay->pauseInput && !shopOpen && !bc->busy()) out << "input held with no shop and no selection\n";
-    if (GameObject* pad = scene.FindAny("_MovingPad"); pad && pad->activeSelf() && !bc->selectedBuilding.get())
+    if (relay && relay->pauseInput && !shopOpen && !bc->busy())
+        out << "input held with no shop and no selection\n";
+    if (GameObject* pad = scene.FindAny("_MovingPad");
+        pad && pad->activeSelf() && !bc->selectedBuilding.get())
         out << "the moving pad shows with nothing on it\n";
     return out.str();
 }
@@ -132,11 +144,12 @@ TEST(CampMonkey, TwentyThousandFramesOfRandomTapsLeaveTheCampConsistent) {
     EXPECT_GT(BuildingCreatorState::nBuildings, 0);
     RecordProperty("taps", std::to_string(counts.taps));
     RecordProperty("registry", std::to_string(BuildingCreatorState::nBuildings));
-    std::cout << "monkey: " << counts.taps << " taps (" << counts.buttonTaps << " on buttons, " << counts.worldTaps
-              << " on the world), " << counts.drags << " drags, " << counts.pinches << " pinches, " << counts.backs
-              << " backs; registry " << BuildingCreatorState::nBuildings << " entries, gold " << StatsState::gold
-              << ", jewels " << StatsState::crystals << ", army " << ManagerState::tLegion << "/" << ManagerState::tCent
-              << "/" << ManagerState::tCaval << "/" << ManagerState::tTurtle << "\n";
+    std::cout << "monkey: " << counts.taps << " taps (" << counts.buttonTaps << " on buttons, "
+              << counts.worldTaps << " on the world), " << counts.drags << " drags, " << counts.pinches
+              << " pinches, " << counts.backs << " backs; registry " << BuildingCreatorState::nBuildings
+              << " entries, gold " << StatsState::gold << ", jewels " << StatsState::crystals << ", army "
+              << ManagerState::tLegion << "/" << ManagerState::tCent << "/" << ManagerState::tCaval << "/"
+              << ManagerState::tTurtle << "\n";
 }
 
 } // namespace

@@ -20,7 +20,7 @@ const char* kCamp = R"(<scene>
 </scene>)";
 
 class ManagerTest : public ::testing::Test {
-protected:
+  protected:
     void open(SystemLanguage lang = SystemLanguage::English) {
         SaveLoadState::gameLoaded = true; // the saved game is not this test's business
         world.e().device().setSystemLanguage(lang);
@@ -34,7 +34,9 @@ protected:
         stats->userMessagesTxt.clear();
         stats->displayUserMessages = false;
     }
-    std::string label(const std::string& name) { return world.scene().FindAny(name)->GetComponent<Label>()->text; }
+    std::string label(const std::string& name) {
+        return world.scene().FindAny(name)->GetComponent<Label>()->text;
+    }
     bool arrowShown() { return world.scene().FindAny("ArrowGold")->activeSelf(); }
 
     test::TestWorld world;
@@ -57,62 +59,56 @@ struct HireCase {
 };
 
 const HireCase kHires[] = {
-    {"a full batch of legionaries", "addLegionair", 2, 0, 0, 0, 0, 0, 0, 35000,
-     10, 0, 0, 0, 32500, "", "", false},
-    {"the rest of the room at the unit price", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 35000,
-     8, 0, 0, 0, 33000, "8 legionairs added for a cost of 2000. Max allowed",
+    {"a full batch of legionaries", "addLegionair", 2, 0, 0, 0, 0, 0, 0, 35000, 10, 0, 0, 0, 32500, "", "",
+     false},
+    {"the rest of the room at the unit price", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 35000, 8, 0, 0, 0, 33000,
+     "8 legionairs added for a cost of 2000. Max allowed",
      "8 legionairs ajoutes pur un cout de 2000. Max autorise.", false},
-    {"no room for legionaries", "addLegionair", 2, 0, 0, 20, 0, 0, 0, 35000,
-     0, 0, 0, 0, 35000, "not enough tents for 10 more legionairs.",
-     "pas assez de tentes pour 10 legionaires de plus.", false},
-    {"turtles take the legionaries' room", "addLegionair", 1, 0, 0, 0, 0, 0, 1, 35000,
-     1, 0, 0, 0, 34750, "1 legionairs added for a cost of 250. Max allowed",
+    {"no room for legionaries", "addLegionair", 2, 0, 0, 20, 0, 0, 0, 35000, 0, 0, 0, 0, 35000,
+     "not enough tents for 10 more legionairs.", "pas assez de tentes pour 10 legionaires de plus.", false},
+    {"turtles take the legionaries' room", "addLegionair", 1, 0, 0, 0, 0, 0, 1, 35000, 1, 0, 0, 0, 34750,
+     "1 legionairs added for a cost of 250. Max allowed",
      "1 legionairs ajoutes pur un cout de 250. Max autorise.", false},
-    {"exactly the batch price", "addLegionair", 1, 0, 0, 0, 0, 0, 0, 2500,
-     10, 0, 0, 0, 0, "", "", false},
-    {"one coin short of a batch", "addLegionair", 1, 0, 0, 0, 0, 0, 0, 2499,
-     0, 0, 0, 0, 2499, "not enough gold to hire 10 more legionairs. Get more gold.",
+    {"exactly the batch price", "addLegionair", 1, 0, 0, 0, 0, 0, 0, 2500, 10, 0, 0, 0, 0, "", "", false},
+    {"one coin short of a batch", "addLegionair", 1, 0, 0, 0, 0, 0, 0, 2499, 0, 0, 0, 0, 2499,
+     "not enough gold to hire 10 more legionairs. Get more gold.",
      "pas assez d'or pour 10 legionaires de plus. Achetez de l'or.", true},
-    {"exactly the price of a partial batch", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 2000,
-     8, 0, 0, 0, 0, "8 legionairs added for a cost of 2000. Max allowed",
+    {"exactly the price of a partial batch", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 2000, 8, 0, 0, 0, 0,
+     "8 legionairs added for a cost of 2000. Max allowed",
      "8 legionairs ajoutes pur un cout de 2000. Max autorise.", false},
-    {"short of a partial batch", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 1999.5f,
-     0, 0, 0, 0, 1999.5f, "not enough gold to hire 10 more legionairs. Get more gold.",
+    {"short of a partial batch", "addLegionair", 2, 0, 0, 12, 0, 0, 0, 1999.5f, 0, 0, 0, 0, 1999.5f,
+     "not enough gold to hire 10 more legionairs. Get more gold.",
      "pas assez d'or pour 10 legionaires de plus. Achetez de l'or.", true},
-    {"a full batch of centurions", "addCenturion", 0, 1, 0, 0, 0, 0, 0, 35000,
-     0, 5, 0, 0, 32500, "", "", false},
-    {"the last centurions", "addCenturion", 0, 1, 0, 0, 2, 0, 0, 35000,
-     0, 3, 0, 0, 33500, "3 centurions added for a cost of 1500. Max allowed",
+    {"a full batch of centurions", "addCenturion", 0, 1, 0, 0, 0, 0, 0, 35000, 0, 5, 0, 0, 32500, "", "",
+     false},
+    {"the last centurions", "addCenturion", 0, 1, 0, 0, 2, 0, 0, 35000, 0, 3, 0, 0, 33500,
+     "3 centurions added for a cost of 1500. Max allowed",
      "3 centurions ajoutes pur un cout de 1500. Max autorise.", false},
-    {"no officers' house", "addCenturion", 3, 0, 3, 0, 0, 0, 0, 35000,
-     0, 0, 0, 0, 35000, "not enough houses for 5 more centurions.",
-     "pas assez de maisons pour 5 centurions de plus.", false},
-    {"centurions without gold", "addCenturion", 0, 2, 0, 0, 0, 0, 0, 100,
-     0, 0, 0, 0, 100, "not enough gold to hire 5 more centurions. Get more gold.",
+    {"no officers' house", "addCenturion", 3, 0, 3, 0, 0, 0, 0, 35000, 0, 0, 0, 0, 35000,
+     "not enough houses for 5 more centurions.", "pas assez de maisons pour 5 centurions de plus.", false},
+    {"centurions without gold", "addCenturion", 0, 2, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 100,
+     "not enough gold to hire 5 more centurions. Get more gold.",
      "pas assez d'or pour 5 centurions de plus. Achetez de l'or.", true},
-    {"a full batch of cavalrymen", "addCavalry", 0, 0, 2, 0, 0, 4, 0, 35000,
-     0, 0, 4, 0, 32500, "", "", false},
-    {"the last cavalrymen", "addCavalry", 0, 0, 1, 0, 0, 1, 0, 35000,
-     0, 0, 3, 0, 33125, "3 cavalrymen added for a cost of 1875. Max allowed",
+    {"a full batch of cavalrymen", "addCavalry", 0, 0, 2, 0, 0, 4, 0, 35000, 0, 0, 4, 0, 32500, "", "",
+     false},
+    {"the last cavalrymen", "addCavalry", 0, 0, 1, 0, 0, 1, 0, 35000, 0, 0, 3, 0, 33125,
+     "3 cavalrymen added for a cost of 1875. Max allowed",
      "3 cavalrymen ajoutes pur un cout de 1875. Max autorise.", false},
-    {"no stable, whatever the gold", "addCavalry", 5, 5, 0, 0, 0, 0, 0, 0,
-     0, 0, 0, 0, 0, "not enough stable for 4 more cavalries.",
-     "pas assez d'écuries pour 4 cavaliers de plus.", false},
-    {"cavalry without gold", "addCavalry", 0, 0, 1, 0, 0, 0, 0, 2499,
-     0, 0, 0, 0, 2499, "not enough gold to hire 4 more cavalrymen. Get more gold.",
+    {"no stable, whatever the gold", "addCavalry", 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+     "not enough stable for 4 more cavalries.", "pas assez d'écuries pour 4 cavaliers de plus.", false},
+    {"cavalry without gold", "addCavalry", 0, 0, 1, 0, 0, 0, 0, 2499, 0, 0, 0, 0, 2499,
+     "not enough gold to hire 4 more cavalrymen. Get more gold.",
      "pas assez d'or pour 4 cavaliers de plus. Achetez de l'or.", true},
-    {"a turtle in an empty tent", "addTurtle", 1, 0, 0, 0, 0, 0, 0, 35000,
-     0, 0, 0, 1, 32500, "", "", false},
-    {"a turtle in exactly nine places", "addTurtle", 1, 0, 0, 1, 0, 0, 0, 2500,
-     0, 0, 0, 1, 0, "", "", false},
-    {"a turtle with eight places left", "addTurtle", 1, 0, 0, 2, 0, 0, 0, 35000,
-     0, 0, 0, 0, 35000, "not enough tents for 1 more turtle (9 legionairs).",
+    {"a turtle in an empty tent", "addTurtle", 1, 0, 0, 0, 0, 0, 0, 35000, 0, 0, 0, 1, 32500, "", "", false},
+    {"a turtle in exactly nine places", "addTurtle", 1, 0, 0, 1, 0, 0, 0, 2500, 0, 0, 0, 1, 0, "", "", false},
+    {"a turtle with eight places left", "addTurtle", 1, 0, 0, 2, 0, 0, 0, 35000, 0, 0, 0, 0, 35000,
+     "not enough tents for 1 more turtle (9 legionairs).",
      "pas assez de tentes pour 1 tortue de plus (9 legionaires).", false},
-    {"a turtle without tents", "addTurtle", 0, 0, 0, 0, 0, 0, 0, 35000,
-     0, 0, 0, 0, 35000, "not enough tents for 1 more turtle (9 legionairs).",
+    {"a turtle without tents", "addTurtle", 0, 0, 0, 0, 0, 0, 0, 35000, 0, 0, 0, 0, 35000,
+     "not enough tents for 1 more turtle (9 legionairs).",
      "pas assez de tentes pour 1 tortue de plus (9 legionaires).", false},
-    {"a turtle without gold", "addTurtle", 2, 0, 0, 0, 0, 0, 0, 2499,
-     0, 0, 0, 0, 2499, "not enough gold to hire 1 more turle. Get more gold.",
+    {"a turtle without gold", "addTurtle", 2, 0, 0, 0, 0, 0, 0, 2499, 0, 0, 0, 0, 2499,
+     "not enough gold to hire 1 more turle. Get more gold.",
      "pas assez d'or pour 1 tortue de plus. Achetez de l'or.", true},
 };
 

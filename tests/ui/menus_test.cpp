@@ -11,7 +11,8 @@ namespace castra {
 namespace {
 
 // A small camp interface: one shop screen with four tabs, each with its selected and idle tab
-// button and label (all idle to begin with), two pages on the buildings and army tabs, and two interface elements.
+// button and label (all idle to begin with), two pages on the buildings and army tabs, and two interface
+// elements.
 const char* kShop = R"(<scene>
   <object name="GameManager"><Relay/></object>
   <object name="UIAnchor">
@@ -46,7 +47,7 @@ const char* kShop = R"(<scene>
 </scene>)";
 
 class MenusTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string err;
         ASSERT_TRUE(world.loadText(kShop, err)) << err;

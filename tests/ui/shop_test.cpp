@@ -14,7 +14,7 @@ namespace castra {
 namespace {
 
 class CampShop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SaveLoadState::gameLoaded = true; // the saved game is not this test's business
         std::string err;
@@ -41,8 +41,8 @@ protected:
 TEST_F(CampShop, OffersShowTheCatalogueNamesAndPrices) {
     Catalogue cat;
     CatalogueError err;
-    ASSERT_TRUE(readCatalogueFile(world.e().contentPath(std::string(kBuildingsCatalogueFile)), kBuildingCatalogue,
-                                  cat, err))
+    ASSERT_TRUE(readCatalogueFile(world.e().contentPath(std::string(kBuildingsCatalogueFile)),
+                                  kBuildingCatalogue, cat, err))
         << err.message;
     ASSERT_TRUE(press("ShopButton"));
     world.frames(1);

@@ -394,6 +394,42 @@ TEST_F(CampTest, NothingIsChosenWhileSomethingElseIsUnderWay) {
     EXPECT_FALSE(relay()->pauseInput);
 }
 
+// Taps through the engine reach the arrows over the building, the building itself, and its
+// ground; a tap on open ground chooses nothing.
+TEST_F(CampTest, TapsReachArrowsBuildingsAndTheirGround) {
+    load();
+    bc()->OnBuild3();
+    const Vec3 start = pad()->position(); // (0, 362)
+    EXPECT_EQ(tapWorld(start.x + 320, start.y + 200), "collider"); // the NE arrow
+    EXPECT_EQ(pad()->position().x, start.x + 128);
+    EXPECT_EQ(pad()->position().y, start.y + 90);
+    world.frames(3);
+    bc()->OK();
+    GameObject* onager = scene().FindWithTag("doneOnager");
+    const Vec3 at = onager->position();
+    EXPECT_EQ(tapWorld(at.x + 2000, at.y), "");
+    EXPECT_FALSE(active("BuildingConfirmation"));
+    // Its ground, beyond the picture's collider: the footprint hands the tap to the building.
+    EXPECT_EQ(tapWorld(at.x + 8 + 300, at.y + 7), "collider");
+    EXPECT_TRUE(active("BuildingConfirmation"));
+    EXPECT_EQ(bc()->selectedBuilding.get(), onager);
+    bc()->OK();
+    EXPECT_EQ(tapWorld(at.x, at.y + 60), "collider"); // the building
+    EXPECT_EQ(bc()->selectedBuilding.get(), onager);
+    bc()->OK();
+
+    // A construction's jewel: paid by a tap.
+    place(0, 3, 2);
+    bc()->CloseBuildFast(); // the hints lie over the top of the screen
+    bc()->CloseArtiBuild();
+    GameObject* price = nullptr;
+    for (GameObject* o : scene().FindGameObjectsWithTag("buildRomanSite")) price = o->findChild("Price");
+    ASSERT_NE(price, nullptr);
+    world.frames(1);
+    EXPECT_EQ(tapWorld(price->position().x, price->position().y), "collider");
+    EXPECT_EQ(Stats::crystals, 18);
+}
+
 TEST_F(CampTest, TheCampIsRebuiltFromTheDirectorsList) {
     const int kinds[] = {0, 0, 0, 1, 3, 3};
     for (int i = 0; i < 6; ++i) {

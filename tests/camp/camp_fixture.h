@@ -21,6 +21,7 @@
 namespace castra::test {
 
 inline const char* kCampScene = R"(<scene name="sc1">
+  <object name="Main Camera" z="-10"><Camera2D zoom="0.5"/></object>
   <object name="GameManager"><Relay/></object>
   <object name="Stats"><Stats UserMessages="UserMessages" ArrowJewel="ArrowJewel"/></object>
   <object name="UserMessages"><Label text=" "/></object>
@@ -75,6 +76,9 @@ protected:
         bc()->OK();
         world.frames(1);
     }
+    // A tap at a world point, through the engine as a finger would (the camera looks at 0, 0
+    // at zoom 0.5). Returns what it hit.
+    std::string tapWorld(float x, float y) { return world.e().dispatchTap({640 + x * 0.5f, 360 - y * 0.5f}); }
     // Runs frames until the construction sites are done (or the limit).
     void finishConstructions(int limitFrames = 20000) {
         for (int i = 0; i < limitFrames && !scene().FindGameObjectsWithTag("buildRomanSite").empty(); ++i)

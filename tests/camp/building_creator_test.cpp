@@ -173,6 +173,34 @@ TEST_F(CampTest, ConfirmWaitsWhileTheFootprintLiesOnAnother) {
     EXPECT_EQ(B::buildingy[1], 632);
 }
 
+struct Neighbour {
+    int kind, direction, steps;
+    bool blocked;
+};
+
+class Neighbours : public CampTest, public ::testing::WithParamInterface<Neighbour> {};
+
+// Each half-cell step moves a footprint one tile along a grid axis: a 3-wide footprint is clear
+// of its twin after 3 steps, a 4-wide one after 4, whichever way.
+TEST_P(Neighbours, FootprintsTouchExactlyWhenTheyShareGround) {
+    const Neighbour& n = GetParam();
+    load();
+    place(n.kind);
+    ASSERT_EQ(B::nBuildings, 1);
+    buy(n.kind);
+    for (int i = 0; i < n.steps; ++i) bc()->Move(n.direction);
+    world.frames(3);
+    ASSERT_NE(bc()->detector(), nullptr);
+    EXPECT_EQ(bc()->detector()->inCollision, n.blocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Neighbours,
+    ::testing::Values(Neighbour{0, 0, 2, true}, Neighbour{0, 0, 3, false}, Neighbour{0, 2, 2, true},
+                      Neighbour{0, 2, 3, false}, Neighbour{1, 1, 3, true}, Neighbour{1, 1, 4, false},
+                      Neighbour{2, 3, 3, true}, Neighbour{2, 3, 4, false}, Neighbour{3, 1, 0, true},
+                      Neighbour{1, 0, 3, true}, Neighbour{1, 0, 4, false}));
+
 TEST_F(CampTest, CancelRefundsAGoldPriceAQuarterSecondLater) {
     load();
     bc()->OnBuild0();

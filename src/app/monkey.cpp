@@ -92,9 +92,9 @@ void Monkey::beforeFrame() {
     ++counts_.frames;
     if (engine_.queuedInputFrames() > 0) return; // the last gesture is still being played
     const int roll = random_.Range(0, 100);
-    if (roll < 30) {
+    if (roll < 25) {
         return; // a pause between gestures
-    } else if (roll < 62) {
+    } else if (roll < 55) {
         tapButton();
         ++counts_.taps;
     } else if (roll < 72) {

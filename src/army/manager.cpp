@@ -1,5 +1,7 @@
 #include "army/manager.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "economy/stats.h"
@@ -128,7 +130,9 @@ void Manager::showGoldArrow() {
 // large a script sets it, can overflow the arithmetic.
 void Manager::hire(const Batch& b) {
     ensureTexts();
-    const int64_t room = b.capacity - b.used;
+    // No count may pass the largest 32-bit value: what is left below it bounds the room too.
+    const int64_t headroom = int64_t{INT32_MAX} - std::max<int64_t>(b.army, b.waiting);
+    const int64_t room = std::min(b.capacity - b.used, headroom);
     if (room >= b.batch) {
         if (StatsState::gold < static_cast<float>(kBatchPrice)) {
             say(text[static_cast<size_t>(b.goldMsg)]);

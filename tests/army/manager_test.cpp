@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "army/manager.h"
 #include "economy/stats.h"
 #include "platform/ui.h"
@@ -273,6 +275,14 @@ TEST_F(ManagerTest, HugeCountsNeitherOverflowNorHire) {
     EXPECT_EQ(Manager::tLegion, 2147483010);
     world.frames(1);
     EXPECT_EQ(label("Legion"), "2147483010/3000000000");
+    // Near the top of the range only what still fits is hired, and nothing wraps round.
+    Manager::tLegion = Manager::nlegionair = INT32_MAX - 3;
+    manager->addLegionair();
+    EXPECT_EQ(Manager::tLegion, INT32_MAX);
+    EXPECT_EQ(stats->userMessagesTxt, "3 legionairs added for a cost of 750. Max allowed");
+    manager->addLegionair();
+    EXPECT_EQ(Manager::tLegion, INT32_MAX);
+    EXPECT_EQ(stats->userMessagesTxt, "not enough tents for 10 more legionairs.");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/shop_offer.h"
 
+#include <algorithm>
+
 #include "camp/building_creator.h"
 #include "camp/catalogue.h"
 #include "platform/engine.h"
@@ -82,7 +84,26 @@ void LabelMirror::Update() {
     if (own && src) own->text = prefix + src->text;
 }
 
+void TextBackdrop::describe(Fields& f) {
+    f.ref("Source", Source);
+    f.field("padding", padding);
+    f.field("maxWidth", maxWidth);
+}
+
+void TextBackdrop::Update() {
+    auto* panel = gameObject()->GetComponent<Panel>();
+    if (!panel) return;
+    Label* src = Source.get();
+    const std::string text = src ? src->text : std::string();
+    const bool says = src && src->visible() && text.find_first_not_of(" \t") != std::string::npos;
+    panel->enabled = says;
+    // DejaVu Sans averages a little over half its size per character.
+    if (says)
+        panel->width = std::min(maxWidth, 0.56f * src->fontSize * static_cast<float>(text.size()) + padding);
+}
+
 CASTRA_REGISTER_COMPONENT(ShopOffer)
+CASTRA_REGISTER_COMPONENT(TextBackdrop)
 CASTRA_REGISTER_COMPONENT(LabelMirror)
 
 } // namespace castra

@@ -45,4 +45,17 @@ class LabelMirror : public Behaviour {
     std::string prefix;
 };
 
+// A backdrop behind a label's text: its panel shows only while the label says something, and
+// is about as wide as what it says, so that a message reads over any ground.
+class TextBackdrop : public Behaviour {
+    CASTRA_COMPONENT(TextBackdrop)
+  public:
+    void describe(Fields& f) override;
+    void Update() override;
+
+    Ref<Label> Source;
+    float padding = 40; // reference pixels added to the text's width
+    float maxWidth = 1040;
+};
+
 } // namespace castra

@@ -136,5 +136,18 @@ TEST_F(CampShop, TheHireButtonsHireAndTheOptionsHoldTheSoundSwitches) {
     EXPECT_FALSE(relay->pauseInput);
 }
 
+TEST_F(CampShop, TheMessageLineGetsItsBandOnlyWhileItSaysSomething) {
+    auto* band = obj("MessageBackdrop")->GetComponent<Panel>();
+    ASSERT_NE(band, nullptr);
+    world.frames(6 * 60); // the start's own message has come and gone
+    EXPECT_FALSE(band->visible());
+    ASSERT_TRUE(invokeHandler(obj("Manager"), "Manager", "addCavalry"));
+    world.frames(2);
+    EXPECT_TRUE(band->visible());
+    world.frames(5 * 60);
+    EXPECT_EQ(text("UserMessages"), " ");
+    EXPECT_FALSE(band->visible());
+}
+
 } // namespace
 } // namespace castra

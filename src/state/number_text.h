@@ -1,3 +1,0 @@
-#pragma once
-// Moved to the engine layer; kept so that work in flight still builds.
-#include "platform/number_text.h"

@@ -479,6 +479,7 @@ void BuildingCreator::PlaceObject() {
     if (sel) sel->isSelected = false;
     if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
     if (GrassCollider* det = detector()) det->switchOff();
+    showSpritesUnder(g, false);
 
     if (isReselect) {
         if (displacedonZ) {
@@ -634,6 +635,7 @@ void BuildingCreator::ActivateMovingPad() {
         displacedonZ = true;
     }
     if (GrassCollider* det = detector()) det->switchOn();
+    showSpritesUnder(g, true);
 }
 
 // ---- the stats pad and the hints
@@ -716,6 +718,7 @@ void BuildingCreator::instantiateAndRePlaceRomanBuildings(float posX, float posY
     if (g) {
         if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
         if (auto* det = g->GetComponentInChildren<GrassCollider>()) det->switchOff();
+        showSpritesUnder(g, false);
     }
     selectedGrass.reset();
 }

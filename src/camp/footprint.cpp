@@ -119,6 +119,12 @@ void FootprintPart::OnTap() {
     if (auto* sel = g->gameObject()->parent()->GetComponent<BuildingSelector>()) sel->ReSelect();
 }
 
+void showSpritesUnder(GameObject* root, bool shown) {
+    if (!root) return;
+    for (Sprite* s : root->GetComponentsInChildren<Sprite>()) s->visible = shown;
+    for (TiledSprite* s : root->GetComponentsInChildren<TiledSprite>()) s->visible = shown;
+}
+
 void colourSpritesUnder(GameObject* root, Colour c) {
     if (!root) return;
     for (Sprite* s : root->GetComponentsInChildren<Sprite>()) s->colour = c;

@@ -79,5 +79,7 @@ private:
 
 // Every plain and tiled sprite under an object takes a colour.
 void colourSpritesUnder(GameObject* root, Colour c);
+// A footprint is seen only while its building is on the pad; its colliders stay.
+void showSpritesUnder(GameObject* root, bool shown);
 
 } // namespace castra

@@ -45,9 +45,9 @@ mix() {
   local dest=$1
   shift
   local args=()
-  for spec in "$@"; do
-    local f=${spec%%:*} v=1
-    [ "$spec" != "$f" ] && v=${spec#*:}
+  for note in "$@"; do
+    local f=${note%%:*} v=1
+    [ "$note" != "$f" ] && v=${note#*:}
     args+=(-v "$v" "$work/$f")
   done
   if [ ${#args[@]} -eq 2 ]; then

@@ -133,13 +133,14 @@ void Engine::processInput() {
     lastFrame_ = f;
     input_.setFrame(f);
 
-    float k = static_cast<float>(input_.screenHeight()) / Widget::kRefHeight;
+    float k = Widget::uiScale(static_cast<float>(input_.screenWidth()), static_cast<float>(input_.screenHeight()));
     for (const Touch& t : f.touches) {
         auto it = std::find_if(touchStarts_.begin(), touchStarts_.end(),
                                [&](const TouchStart& s) { return s.fingerId == t.fingerId; });
         if (t.phase == TouchPhase::Began) {
             if (it != touchStarts_.end()) touchStarts_.erase(it);
             touchStarts_.push_back({t.fingerId, t.position});
+            input_.setStartedOverWidget(t.fingerId, widgetAt(t.position) != nullptr);
         } else if (t.phase == TouchPhase::Ended) {
             bool tap = it != touchStarts_.end() && distance(it->start, t.position) <= kTapSlop * k;
             // A finger lifted while another is down was a pinch, not a tap.
@@ -152,10 +153,10 @@ void Engine::processInput() {
     }
 }
 
-std::string Engine::dispatchTap(Vec2 p) {
-    if (!scene_) return "";
+Widget* Engine::widgetAt(Vec2 p) const {
+    if (!scene_) return nullptr;
     float sw = static_cast<float>(input_.screenWidth()), sh = static_cast<float>(input_.screenHeight());
-    // Widgets first, topmost first: the highest order, then the latest in the scene.
+    // Topmost first: the highest order, then the latest in the scene.
     Widget* hit = nullptr;
     size_t hitIndex = 0;
     size_t index = 0;
@@ -175,6 +176,13 @@ std::string Engine::dispatchTap(Vec2 p) {
         }
         ++index;
     }
+    return hit;
+}
+
+std::string Engine::dispatchTap(Vec2 p) {
+    if (!scene_) return "";
+    float sw = static_cast<float>(input_.screenWidth()), sh = static_cast<float>(input_.screenHeight());
+    Widget* hit = widgetAt(p);
     if (hit) {
         if (auto* b = hit->gameObject()->GetComponent<Button>(); b && b->interactable && b->visible()) {
             b->press();
@@ -267,7 +275,7 @@ void Engine::gatherDrawList() {
                 WidgetDraw d;
                 d.rect = wdg->screenRect(sw, sh);
                 d.alpha = wdg->alpha;
-                float k = sh / Widget::kRefHeight;
+                float k = Widget::uiScale(sw, sh);
                 if (auto* pn = dynamic_cast<Panel*>(wdg)) {
                     d.kind = WidgetDraw::Panel;
                     d.texture = pn->texture;

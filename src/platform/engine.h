@@ -22,6 +22,7 @@
 namespace castra {
 
 class SceneFiles;
+class Widget;
 
 struct EngineConfig {
     std::string contentDir = CASTRA_CONTENT_DIR;
@@ -94,6 +95,8 @@ public:
     // A tap at a screen point: the topmost widget, else the topmost collider (OnTap).
     // Returns what it hit, for tests: "button", "widget", "collider" or "".
     std::string dispatchTap(Vec2 screenPoint);
+    // The topmost visible widget that stops taps at a screen point, or null.
+    Widget* widgetAt(Vec2 screenPoint) const;
 
     // Movement under which a touch still counts as a tap (reference pixels).
     static constexpr float kTapSlop = 20.0f;

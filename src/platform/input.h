@@ -32,6 +32,17 @@ public:
     bool backPressed() const { return back_ && !prevBack_; }
     bool backHeld() const { return back_; }
     float wheel() const { return wheel_; }
+    // The finger came down on a widget (a panel, a button): its drag is the interface's, not
+    // the world's.
+    bool startedOverWidget(int fingerId) const {
+        for (int id : overWidget_)
+            if (id == fingerId) return true;
+        return false;
+    }
+    void setStartedOverWidget(int fingerId, bool over) {
+        std::erase(overWidget_, fingerId);
+        if (over) overWidget_.push_back(fingerId);
+    }
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
 
@@ -50,6 +61,7 @@ private:
     std::vector<Touch> touches_;
     bool back_ = false, prevBack_ = false;
     float wheel_ = 0;
+    std::vector<int> overWidget_;
     int screenW_ = 1280, screenH_ = 720;
 };
 

@@ -39,7 +39,7 @@ bool Widget::anchorFraction(const std::string& a, float& fx, float& fy) {
 Rect Widget::screenRect(float sw, float sh) const {
     float fx, fy;
     anchorFraction(anchor, fx, fy);
-    float k = sh / kRefHeight;
+    float k = uiScale(sw, sh);
     float w = width * k, h = height * k;
     return {fx * sw + x * k - w * fx, fy * sh + y * k - h * fy, w, h};
 }

@@ -24,6 +24,12 @@ public:
     int order = 0;     // higher is drawn over lower
     bool raycastTarget = true; // stops taps from reaching what lies below
 
+    // Pixels per reference pixel: the 1280 x 720 layout fits the screen whole, whatever its
+    // shape (a 4:3 tablet scales by its width, a wide phone by its height).
+    static float uiScale(float screenW, float screenH) {
+        float kx = screenW / kRefWidth, ky = screenH / kRefHeight;
+        return kx < ky ? kx : ky;
+    }
     // The widget's rectangle on a screen of the given size, in pixels.
     Rect screenRect(float screenW, float screenH) const;
     bool visible() const;

@@ -75,8 +75,10 @@ void CameraController::Update() {
 
     if (n >= 1) {
         const Touch& t0 = in.GetTouch(0);
-        // Screen y grows downward, world y upward.
-        if (t0.phase == TouchPhase::Moved) drag(t0.deltaPosition.x, -t0.deltaPosition.y);
+        // Screen y grows downward, world y upward. A finger that came down on the interface
+        // (the open shop, a panel) scrolls nothing behind it.
+        if (t0.phase == TouchPhase::Moved && !in.startedOverWidget(t0.fingerId))
+            drag(t0.deltaPosition.x, -t0.deltaPosition.y);
     }
 }
 

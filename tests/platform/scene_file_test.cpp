@@ -164,5 +164,36 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST(WidgetLayout, TheReferenceScreenFitsWholeOnEveryShape) {
+    struct Case {
+        float sw, sh;
+        Rect expected; // of a 1120 x 620 panel in the middle and a 100 x 40 one at the top right
+        Rect corner;
+    };
+    const Case cases[] = {
+        {1280, 720, {80, 50, 1120, 620}, {1180, 0, 100, 40}},
+        {1920, 1080, {120, 75, 1680, 930}, {1770, 0, 150, 60}},
+        {1024, 768, {64, 136, 896, 496}, {944, 0, 80, 32}}, // a 4:3 tablet: the width decides
+        {2400, 1080, {360, 75, 1680, 930}, {2250, 0, 150, 60}}, // a wide phone: the height decides
+    };
+    test::TestWorld world;
+    Scene& s = world.empty();
+    auto* big = s.CreateObject("big")->AddComponent<Panel>();
+    big->width = 1120;
+    big->height = 620;
+    auto* corner = s.CreateObject("corner")->AddComponent<Panel>();
+    corner->anchor = "topright";
+    for (const Case& c : cases) {
+        Rect r = big->screenRect(c.sw, c.sh);
+        Rect k = corner->screenRect(c.sw, c.sh);
+        EXPECT_NEAR(r.x, c.expected.x, 0.01f) << c.sw << "x" << c.sh;
+        EXPECT_NEAR(r.y, c.expected.y, 0.01f) << c.sw << "x" << c.sh;
+        EXPECT_NEAR(r.w, c.expected.w, 0.01f) << c.sw << "x" << c.sh;
+        EXPECT_NEAR(r.h, c.expected.h, 0.01f) << c.sw << "x" << c.sh;
+        EXPECT_NEAR(k.x, c.corner.x, 0.01f) << c.sw << "x" << c.sh;
+        EXPECT_NEAR(k.w, c.corner.w, 0.01f) << c.sw << "x" << c.sh;
+    }
+}
+
 } // namespace
 } // namespace castra

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sprite.h"
+#include "platform/ui.h"
 #include "support/test_world.h"
 #include "ui/camera_controller.h"
 
@@ -185,6 +186,20 @@ TEST(CampCamera, StartsInsideItsLimits) {
     EXPECT_LE(p.y, CameraController::kMaxY);
     EXPECT_GE(cam->zoom, ctl->zoomMin);
     EXPECT_LE(cam->zoom, ctl->zoomMax);
+}
+
+TEST(CameraController, ADragThatStartsOnTheInterfaceScrollsNothingBehindIt) {
+    CameraWorld w(0, 0, 1);
+    GameObject* shop = w.world.scene().CreateObject("Shop");
+    auto* panel = shop->AddComponent<Panel>();
+    panel->width = 400; // the middle of the screen, where CameraWorld::drag starts
+    panel->height = 300;
+    Vec3 before = w.pos();
+    w.drag(-10, 0);
+    EXPECT_EQ(w.pos(), before);
+    shop->SetActive(false); // the shop closes: the same drag pans the camp again
+    w.drag(-10, 0);
+    EXPECT_NEAR(w.pos().x, before.x + 10 * 3 / 1.15f, 0.01f);
 }
 
 } // namespace

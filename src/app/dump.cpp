@@ -55,18 +55,6 @@ public:
     void constant(std::string_view, int32_t) override {}
 };
 
-bool parseInt(const std::string& s, int32_t& out) {
-    auto v = parseIntText(s);
-    if (v) out = *v;
-    return v.has_value();
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    auto v = parseFloatText(s);
-    if (v) out = *v;
-    return v.has_value();
-}
-
 class SetVisitor : public ClassWideVisitor {
 public:
     SetVisitor(std::string name, long index, std::string value, bool apply)
@@ -89,8 +77,8 @@ public:
     }
 
 private:
-    bool parse(int32_t& v) { return parseInt(value_, v); }
-    bool parse(float& v) { return parseFloat(value_, v); }
+    bool parse(int32_t& v) { return readInt(value_, v); }
+    bool parse(float& v) { return readFloat(value_, v); }
     bool parse(bool& v) {
         if (value_ == "true" || value_ == "1") return v = true, true;
         if (value_ == "false" || value_ == "0") return v = false, true;
@@ -205,7 +193,7 @@ bool setClassWide(const std::string& full, const std::string& value, std::string
             return false;
         }
         int32_t i = 0;
-        if (!parseInt(full.substr(br + 1, full.size() - br - 2), i) || i < 0) {
+        if (!readInt(full.substr(br + 1, full.size() - br - 2), i) || i < 0) {
             error = "bad index in \"" + full + "\"";
             return false;
         }

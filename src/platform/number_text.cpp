@@ -82,4 +82,16 @@ std::string quoteForLog(std::string_view text, std::size_t limit) {
     return out;
 }
 
+bool readInt(std::string_view text, int32_t& out) {
+    auto v = parseIntText(text);
+    if (v) out = *v;
+    return v.has_value();
+}
+
+bool readFloat(std::string_view text, float& out) {
+    auto v = parseFloatText(text);
+    if (v) out = *v;
+    return v.has_value();
+}
+
 } // namespace castra

@@ -16,6 +16,10 @@ std::optional<int32_t> parseIntText(std::string_view text);
 // "nan", "inf" and values outside the float range give no value.
 std::optional<float> parseFloatText(std::string_view text);
 
+// The same into a variable, which is left as it was when the text is not a number.
+bool readInt(std::string_view text, int32_t& out);
+bool readFloat(std::string_view text, float& out);
+
 // The general form: up to 7 significant digits, "." as the point, no fraction part when the
 // value is whole (1024, -362, 37.5).
 std::string formatFloatText(float value);

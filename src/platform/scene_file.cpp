@@ -55,18 +55,6 @@ bool safeName(const std::string& n) {
     return std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
-bool parseInt(const std::string& s, int32_t& out) {
-    auto v = parseIntText(s);
-    if (v) out = *v;
-    return v.has_value();
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    auto v = parseFloatText(s);
-    if (v) out = *v;
-    return v.has_value();
-}
-
 bool parseBool(const std::string& s, bool& out) {
     if (s == "true") return out = true, true;
     if (s == "false") return out = false, true;
@@ -88,7 +76,7 @@ bool parseColour(const std::string& s, Colour& out) {
     std::stringstream ss(s);
     for (std::string t; std::getline(ss, t, ',');) {
         float f;
-        if (!parseFloat(t, f) || f < 0 || f > 1) return false;
+        if (!readFloat(t, f) || f < 0 || f > 1) return false;
         parts.push_back(f);
     }
     if (parts.size() != 3 && parts.size() != 4) return false;
@@ -302,7 +290,7 @@ public:
     bool readCoord(const pugi::xml_node& n, const char* k, float& v) {
         auto a = n.attribute(k);
         if (!a) return true;
-        if (!parseFloat(a.value(), v)) return fail(n, std::string(k) + " must be a number");
+        if (!readFloat(a.value(), v)) return fail(n, std::string(k) + " must be a number");
         return true;
     }
 
@@ -354,10 +342,10 @@ public:
         std::string what = "field \"" + e.name + "\" of " + type;
         switch (e.kind) {
         case FieldKind::Int:
-            if (!parseInt(v, *static_cast<int32_t*>(e.ptr))) return fail(n, what + " must be a whole number");
+            if (!readInt(v, *static_cast<int32_t*>(e.ptr))) return fail(n, what + " must be a whole number");
             return true;
         case FieldKind::Float:
-            if (!parseFloat(v, *static_cast<float*>(e.ptr))) return fail(n, what + " must be a number");
+            if (!readFloat(v, *static_cast<float*>(e.ptr))) return fail(n, what + " must be a number");
             return true;
         case FieldKind::Bool:
             if (!parseBool(v, *static_cast<bool*>(e.ptr))) return fail(n, what + " must be true or false");

@@ -22,6 +22,7 @@ Scene::~Scene() {
         o->endLife();
     }
     behaviours_.clear();
+    animators_.clear();
     objects_.clear();
 }
 
@@ -91,6 +92,7 @@ Camera2D* Scene::mainCamera() const {
 
 void Scene::registerComponent(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+    if (auto* a = dynamic_cast<Animator*>(c)) animators_.push_back(a);
 }
 
 void Scene::wake(GameObject* obj) {
@@ -138,11 +140,10 @@ void Scene::update() {
     }
     // Animators follow the frame's time.
     float dt = engine_->time().deltaTime;
-    for (auto& o : objects_)
-        if (o->activeInHierarchy_)
-            for (auto& c : o->components_)
-                if (c->enabled)
-                    if (auto* a = dynamic_cast<Animator*>(c.get())) a->advance(dt);
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator* a = animators_[i];
+        if (a->enabled && a->gameObject()->activeInHierarchy_ && !a->gameObject()->destroyPending_) a->advance(dt);
+    }
 }
 
 TimerId Scene::addTimer(Behaviour* owner, double due, double period, bool realtime, std::function<void()> fn) {
@@ -237,6 +238,9 @@ void Scene::endOfFrame() {
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [&](Behaviour* b) { return gone.count(b->gameObject()) != 0; }),
                       behaviours_.end());
+    animators_.erase(std::remove_if(animators_.begin(), animators_.end(),
+                                    [&](Animator* a) { return gone.count(a->gameObject()) != 0; }),
+                     animators_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [&](const std::unique_ptr<GameObject>& o) { return gone.count(o.get()) != 0; }),
                    objects_.end());

@@ -12,6 +12,7 @@
 
 namespace castra {
 
+class Animator;
 class Camera2D;
 class Engine;
 
@@ -98,6 +99,7 @@ private:
     PhysicsWorld physics_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    std::vector<Animator*> animators_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Timer> timers_;
     TimerId nextTimer_ = 1;

@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/monkey.h"
+#include "app/record.h"
 #include "app/script.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -36,6 +37,8 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_flag("--monkey", o.monkey, "tap, drag, pinch and press back at random");
     app.add_option("--dump-state", o.dumpState, "write the state dump (JSON) when the run ends");
     app.add_option("--screenshot", o.screenshot, "render frame N (--frames, default 60) to a PNG file");
+    app.add_option("--record", o.record, "write every input with its frame number and the seed to a file");
+    app.add_option("--replay", o.replay, "play a record back to the same end state");
     app.add_option("--scene", o.firstScene, "the first scene (default: the intro)");
     app.add_option("--content-dir", o.contentDir, "folder of the game's content");
     try {
@@ -49,6 +52,10 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
         return 2;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    if (!o.replay.empty() && (!o.script.empty() || o.autoplay || o.monkey || !o.screenshot.empty() || !o.record.empty())) {
+        std::cerr << "castra: --replay plays a record alone (no --script, --autoplay, --monkey, --screenshot or --record)\n";
+        return 2;
+    }
     return -1;
 }
 
@@ -67,9 +74,25 @@ int runGame(const AppOptions& o) {
         }
     }
 
+    RecordHeader recorded;
+    std::vector<RecordedFrame> recordedFrames;
+    if (!o.replay.empty()) {
+        std::string err;
+        if (!loadRecord(o.replay, recorded, recordedFrames, err)) {
+            std::cerr << "castra: " << err << "\n";
+            return 2;
+        }
+        cfg.seed = recorded.seed;
+    }
+
     std::unique_ptr<Backend> backend;
-    bool wantWindow = !o.headless || !o.screenshot.empty();
-    if (wantWindow) {
+    ReplayBackend* replayBackend = nullptr;
+    bool wantWindow = (!o.headless || !o.screenshot.empty()) && o.replay.empty();
+    if (!o.replay.empty()) {
+        auto rb = std::make_unique<ReplayBackend>(recorded, std::move(recordedFrames));
+        replayBackend = rb.get();
+        backend = std::move(rb);
+    } else if (wantWindow) {
         SdlOptions so;
         so.offscreen = !o.screenshot.empty();
         so.contentDir = cfg.contentDir;
@@ -98,16 +121,34 @@ int runGame(const AppOptions& o) {
                 break;
             }
     }
-    engine.device().setSystemLanguage(Device::languageFromCode(lang));
+    engine.device().setSystemLanguage(replayBackend ? recorded.language : Device::languageFromCode(lang));
+    const std::string firstScene = replayBackend ? recorded.scene : o.firstScene;
 
     std::string err;
-    if (!engine.loadSceneNow(o.firstScene, &err)) {
+    if (!engine.loadSceneNow(firstScene, &err)) {
         std::cerr << "castra: " << err << "\n";
         return 2;
     }
 
+    Recorder recorder;
+    if (!o.record.empty()) {
+        RecordHeader h;
+        h.seed = o.seed;
+        h.scene = firstScene;
+        h.language = engine.device().systemLanguage();
+        h.screenW = engine.backend().screenWidth();
+        h.screenH = engine.backend().screenHeight();
+        if (!recorder.open(o.record, h, err)) {
+            std::cerr << "castra: " << err << "\n";
+            return 2;
+        }
+        recorder.attach(engine);
+    }
+
     int code = 0;
-    if (!o.script.empty()) {
+    if (replayBackend) {
+        replay(engine, *replayBackend, o.frames);
+    } else if (!o.script.empty()) {
         ScriptRunner runner(engine, script);
         if (!runner.run(o.frames, err)) {
             std::cerr << "castra: " << err << "\n";

@@ -17,6 +17,8 @@ struct AppOptions {
     bool monkey = false;
     std::string dumpState;
     std::string screenshot;
+    std::string record; // write every frame's input here
+    std::string replay; // play a record back
     std::string firstScene = "intro";
     std::string contentDir;
 };

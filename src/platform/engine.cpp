@@ -63,6 +63,7 @@ Scene& Engine::emptyScene(const std::string& name) {
 
 void Engine::applicationPause(bool paused) {
     paused_ = paused;
+    if (pauseObserver_) pauseObserver_(paused, inFrame_);
     if (scene_) scene_->applicationPause(paused);
 }
 
@@ -75,6 +76,8 @@ void Engine::guiDrawTexture(Rect rect, const std::string& texture) { drawList_.g
 
 void Engine::runFrame() {
     double dt = backend_->beginFrame();
+    lastDelta_ = dt;
+    inFrame_ = true;
     time_.frameCount += 1;
     time_.deltaTime = static_cast<float>(dt);
     time_.time += dt;
@@ -109,6 +112,8 @@ void Engine::runFrame() {
         }
     }
     finishFrame();
+    inFrame_ = false;
+    if (frameObserver_) frameObserver_();
 }
 
 void Engine::processInput() {

@@ -5,6 +5,7 @@
 // then a pending scene load).
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,13 @@ public:
 
     // The application goes to the background (true) or comes back (false).
     void applicationPause(bool paused);
+    // Told of every pause or resume, and whether it came inside a frame (from the backend's
+    // events) or between frames (a script); for recording a run.
+    void setPauseObserver(std::function<void(bool paused, bool inFrame)> f) { pauseObserver_ = std::move(f); }
+    // Called at the end of every frame (recording).
+    void setFrameObserver(std::function<void()> f) { frameObserver_ = std::move(f); }
+    // The length of the last frame as the backend gave it, in seconds.
+    double lastFrameDelta() const { return lastDelta_; }
     bool paused() const { return paused_; }
 
     // The global listener volume (0 mutes every source that does not ignore it).
@@ -123,6 +131,10 @@ private:
     };
     std::vector<TouchStart> touchStarts_;
     double accumulator_ = 0;
+    double lastDelta_ = 0;
+    bool inFrame_ = false;
+    std::function<void(bool, bool)> pauseObserver_;
+    std::function<void()> frameObserver_;
     bool paused_ = false;
     float listenerVolume_ = 1;
     DrawList drawList_;

@@ -9,7 +9,7 @@
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/monkey.h"
-#include "app/record.h"
+#include "platform/record.h"
 #include "app/script.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"

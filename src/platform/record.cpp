@@ -1,4 +1,4 @@
-#include "app/record.h"
+#include "platform/record.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -124,9 +124,9 @@ bool loadRecord(const std::string& path, RecordHeader& header, std::vector<Recor
             if (lineNo == 1) {
                 if (j.value("castra", "") != "record" || j.value("version", 0) != 1)
                     throw std::runtime_error("not a Castra record (version 1)");
-                double seed = finiteNumber(j.at("seed"), "seed");
-                if (seed < 0 || seed != std::floor(seed)) throw std::runtime_error("seed must be a whole number");
-                header.seed = static_cast<uint64_t>(seed);
+                const json& seed = j.at("seed");
+                if (!seed.is_number_unsigned()) throw std::runtime_error("seed must be a whole number of 0 or more");
+                header.seed = seed.get<uint64_t>();
                 header.scene = j.at("scene").get<std::string>();
                 std::string lang = j.at("language").get<std::string>();
                 header.language = lang == "fr" ? SystemLanguage::French
@@ -141,8 +141,9 @@ bool loadRecord(const std::string& path, RecordHeader& header, std::vector<Recor
                 continue;
             }
             RecordedFrame f;
-            f.frame = static_cast<long>(finiteNumber(j.at("f"), "f"));
-            if (f.frame != static_cast<long>(frames.size()) + 1) throw std::runtime_error("frames must follow 1, 2, 3...");
+            double frameNo = finiteNumber(j.at("f"), "f");
+            if (frameNo != static_cast<double>(frames.size() + 1)) throw std::runtime_error("frames must follow 1, 2, 3...");
+            f.frame = static_cast<long>(frames.size() + 1);
             f.dt = finiteNumber(j.at("dt"), "dt");
             f.realtime = finiteNumber(j.at("rt"), "rt");
             if (f.dt < 0 || f.dt > 10) throw std::runtime_error("dt out of range");

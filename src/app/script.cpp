@@ -163,14 +163,10 @@ bool ScriptRunner::callHandler(Engine& e, const std::string& binding, std::strin
         error = "no active " + cls + " in the scene";
         return false;
     }
-    Fields f;
-    target->describe(f);
-    const HandlerEntry* h = f.findHandler(handler);
-    if (!h) {
+    if (!invokeHandler(target, handler)) {
         error = "unknown handler " + cls + "." + handler;
         return false;
     }
-    h->fn();
     return true;
 }
 

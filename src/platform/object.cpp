@@ -91,4 +91,19 @@ Component* GameObject::componentByType(std::string_view typeName) const {
     return nullptr;
 }
 
+bool invokeHandler(Component* c, std::string_view handler) {
+    if (!c) return false;
+    Fields f;
+    c->describe(f);
+    const HandlerEntry* h = f.findHandler(handler);
+    if (!h) return false;
+    h->fn();
+    return true;
+}
+
+bool invokeHandler(GameObject* obj, std::string_view typeName, std::string_view handler) {
+    if (!obj || obj->destroyPending()) return false;
+    return invokeHandler(obj->componentByType(typeName), handler);
+}
+
 } // namespace castra

@@ -127,6 +127,12 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Presses a public handler of a component by name, as its button would. False when the
+// component or the handler is missing.
+bool invokeHandler(Component* c, std::string_view handler);
+// The same on the named behaviour of an object (a destroyed one answers nothing).
+bool invokeHandler(GameObject* obj, std::string_view typeName, std::string_view handler);
+
 template <class T> void Fields::ref(const char* n, Ref<T>& r) {
     static_assert(!std::is_same_v<T, GameObject>);
     FieldEntry e{n, FieldKind::Component, &r, T::kTypeName, {}};

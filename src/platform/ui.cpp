@@ -122,12 +122,7 @@ bool Button::press() {
         engine().log().line("Button " + gameObject()->name + ": nothing answers " + onClick);
         return false;
     }
-    Fields f;
-    target->describe(f);
-    const HandlerEntry* h = f.findHandler(handler);
-    if (!h) return false;
-    h->fn();
-    return true;
+    return invokeHandler(target, handler);
 }
 
 CASTRA_REGISTER_COMPONENT(Panel)

@@ -16,8 +16,4 @@ public:
     static Relay* of(Scene& scene);
 };
 
-// Presses a public handler of a behaviour by name, as its button would. False when the object,
-// the behaviour or the handler is missing.
-bool invokeHandler(GameObject* obj, std::string_view typeName, std::string_view handler);
-
 } // namespace castra

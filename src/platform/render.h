@@ -9,6 +9,10 @@
 
 namespace castra {
 
+// Screen pixels per world unit: at zoom 1 one world unit is one pixel of the 720-high
+// reference screen.
+inline float worldPixelsPerUnit(float zoom, float screenH) { return zoom * screenH / 720.0f; }
+
 struct WorldDraw {
     enum Kind { Sprite, Tiled, Text } kind = Sprite;
     std::string texture; // Sprite, Tiled

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/render.h"
 
 namespace castra {
 
@@ -90,7 +91,7 @@ public:
     // Screen pixel <-> world point on a screen of the given size.
     Vec2 screenToWorld(Vec2 screen, float screenW, float screenH) const;
     Vec2 worldToScreen(Vec2 world, float screenW, float screenH) const;
-    float pixelsPerUnit(float screenH) const { return zoom * screenH / 720.0f; }
+    float pixelsPerUnit(float screenH) const { return worldPixelsPerUnit(zoom, screenH); }
 };
 
 } // namespace castra

@@ -1,4 +1,5 @@
 #include "platform/sdl/sdl_backend.h"
+#include "platform/ui.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -546,7 +547,7 @@ void SdlBackend::drawText(const std::string& text, float pixelSize, const Colour
 
 void SdlBackend::drawWorld(const DrawList& list) {
     const float sw = static_cast<float>(screenW_), sh = static_cast<float>(screenH_);
-    const float ppu = list.zoom * sh / 720.0f;
+    const float ppu = worldPixelsPerUnit(list.zoom, sh);
     if (!(ppu > 0) || !std::isfinite(ppu)) return;
     const float cx = list.camera.x, cy = list.camera.y;
     auto sx = [&](float x) { return sw / 2 + (x - cx) * ppu; };
@@ -636,7 +637,7 @@ void SdlBackend::draw(const DrawList& list) {
 
     drawWorld(list);
 
-    const float k = static_cast<float>(screenH_) / 720.0f;
+    const float k = Widget::uiScale(static_cast<float>(screenW_), static_cast<float>(screenH_));
     for (const WidgetDraw& d : list.widgets) {
         const float a = std::clamp(d.alpha, 0.0f, 1.0f);
         if (!(a > 0) || !finite(d.rect.x, d.rect.y, d.rect.w, d.rect.h)) continue;

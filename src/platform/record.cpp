@@ -122,7 +122,8 @@ bool loadRecord(const std::string& path, RecordHeader& header, std::vector<Recor
         try {
             json j = json::parse(line);
             if (lineNo == 1) {
-                if (j.value("castra", "") != "record" || j.value("version", 0) != 1)
+                // Compared as JSON values: a huge or odd "version" must not be converted first.
+                if (!j.is_object() || j.value("castra", json()) != "record" || j.value("version", json()) != 1)
                     throw std::runtime_error("not a Castra record (version 1)");
                 const json& seed = j.at("seed");
                 if (!seed.is_number_unsigned()) throw std::runtime_error("seed must be a whole number of 0 or more");

@@ -55,6 +55,8 @@ TEST(Record, DamagedLinesAreRefusedWithTheirLine) {
         {"empty", "", ":1: empty record"},
         {"not json", "hello\n", ":1: "},
         {"not ours", R"({"castra":"save","version":1})" "\n", ":1: not a Castra record"},
+        {"huge version", R"({"castra":"record","version":4.4e115,"seed":1})" "\n", ":1: not a Castra record"},
+        {"not an object", "[1,2,3]\n", ":1: not a Castra record"},
         {"huge seed", R"({"castra":"record","version":1,"seed":4e102,"scene":"sc1","language":"en","screen":[1280,720]})" "\n",
          ":1: seed must be a whole number"},
         {"negative seed", R"({"castra":"record","version":1,"seed":-1,"scene":"sc1","language":"en","screen":[1280,720]})" "\n",

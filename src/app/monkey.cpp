@@ -16,7 +16,7 @@ constexpr float kW = Widget::kRefWidth, kH = Widget::kRefHeight;
 // Buttons that leave the game or the program's window are not the monkey's to press: a soak
 // run must go on to its end.
 bool offLimits(const Button& b) {
-    for (const char* h : {"ExitGame", "ShowAd", "Privacy", "OpenURL"})
+    for (const char* h : {"ExitGame", "TopManager.Exit", "ShowAd", "Privacy", "OpenURL"})
         if (b.onClick.find(h) != std::string::npos) return true;
     return false;
 }

@@ -34,10 +34,16 @@ cmp "$DATA/LegatusSave.txt" "$WORK/expected.txt" || { diff "$DATA/LegatusSave.tx
 # The first start found no file and said so.
 [ "$(json "$WORK/first.json" '[o["text"] for o in d["objects"] if o["name"]=="UserMessages"][0]')" = "Previous saved game not found" ] || fail "missing-file message"
 
-# A new run from the intro: the camp starts, reads the file, resumes at -20 (turn 2) and loads the camp again.
+# A new run from the intro: the camp starts, reads the file, resumes at -20 (turn 2) and loads the camp again;
+# the director gives the return advice (-20 -> -19) once, in the reloaded camp.
 "$CASTRA" --headless --data-dir "$DATA" --frames 90 --dump-state "$WORK/second.json" 2>/dev/null
 [ "$(json "$WORK/second.json" 'd["scene"]')" = sc1 ] || fail "not in the camp"
-[ "$(json "$WORK/second.json" 'd["classWide"]["TopManager.step"]')" = -20 ] || fail "step after reading: $(json "$WORK/second.json" 'd["classWide"]["TopManager.step"]')"
+[ "$(json "$WORK/second.json" 'd["classWide"]["TopManager.step"]')" = -19 ] || fail "step after reading: $(json "$WORK/second.json" 'd["classWide"]["TopManager.step"]')"
+advice_after_reload() { # the log lines after the last camp load that give the advice
+  json "$1" "(lambda L: sum(1 for l in L[max(i for i, l in enumerate(L) if l == 'Scene loaded: sc1'):] if l == '$2'))(d['log'])"
+}
+[ "$(json "$WORK/second.json" "sum(1 for l in d['log'] if l.startswith('Campaign step'))")" = 1 ] || fail "the director acted in the camp that was thrown away"
+[ "$(advice_after_reload "$WORK/second.json" 'Campaign step -20 -> -19')" = 1 ] || fail "no return advice in the reloaded camp"
 [ "$(json "$WORK/second.json" 'd["classWide"]["Manager.tLegion"]')" = 20 ] || fail "legionaries"
 [ "$(json "$WORK/second.json" 'd["classWide"]["Manager.tTurtle"]')" = 1 ] || fail "turtles"
 [ "$(json "$WORK/second.json" 'd["classWide"]["Map.sceneIndex"]')" = 2 ] || fail "turn"
@@ -48,7 +54,9 @@ cmp "$DATA/LegatusSave.txt" "$WORK/expected.txt" || { diff "$DATA/LegatusSave.tx
 # Turn 1 resumes with the first advice: step -10.
 sed -i 's/^35000,20,2$/35000,20,1/' "$DATA/LegatusSave.txt"
 "$CASTRA" --headless --data-dir "$DATA" --frames 90 --dump-state "$WORK/third.json" 2>/dev/null
-[ "$(json "$WORK/third.json" 'd["classWide"]["TopManager.step"]')" = -10 ] || fail "turn 1 must resume at -10"
+[ "$(json "$WORK/third.json" 'd["classWide"]["TopManager.step"]')" = -9 ] || fail "turn 1 must resume at -10 and give the first advice"
+[ "$(advice_after_reload "$WORK/third.json" 'Campaign step -10 -> -9')" = 1 ] || fail "no first advice in the reloaded camp"
+[ "$(json "$WORK/third.json" "sum(1 for l in d['log'] if l.startswith('Campaign step'))")" = 1 ] || fail "the director acted in the camp that was thrown away"
 
 # A damaged file never crashes the game, and what can be read is read.
 printf '###LEGION###\nlots\n###CENT###\n7\n###Buildings###\n1,2\n###STATS###\n500\n' > "$DATA/LegatusSave.txt"

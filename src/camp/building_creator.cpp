@@ -6,6 +6,7 @@
 #include "camp/camp_layout.h"
 #include "camp/footprint.h"
 #include "camp/grid.h"
+#include "combat/artillery.h"
 #include "combat/building_details.h"
 #include "economy/construction.h"
 #include "economy/stats.h"
@@ -586,6 +587,8 @@ void BuildingCreator::OnReselect(int kind) {
 
 void BuildingCreator::chooseAgain(BuildingSelector* building) {
     if (!building || busy()) return;
+    // During a battle a tap on an engine is a shot order, not a choice.
+    if (ArtilleryPiece::shootsOnTap(building->gameObject())) return;
     int kind = -1;
     for (const BuildingKind& k : kBuildingKinds)
         if (building->buildingType == k.tag) kind = k.kind;

@@ -1,10 +1,30 @@
 #include "combat/building_details.h"
 
+#include "combat/tally.h"
+#include "economy/construction.h"
+#include "platform/random.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
 #include "platform/sprite.h"
 #include "ui/sound.h"
 
 namespace castra {
+
+namespace {
+
+using BC = BuildingCreatorState;
+
+constexpr float kFireZ = -3.5f;
+constexpr float kRuinZ = -1.0f;
+
+bool isHouse(int32_t kind) {
+    return kind >= 0 && kind <= 2;
+}
+bool isArtillery(int32_t kind) {
+    return kind == 3 || kind == 4;
+}
+
+} // namespace
 
 void BuildingDetails::describe(Fields& f) {
     f.field("nBuildings", nBuildings);
@@ -19,6 +39,194 @@ void BuildingDetails::describe(Fields& f) {
     f.field("dying", dying);
     f.ref("animator", animator);
     f.field("cleaned", cleaned);
+    f.handler("cleanFiresAndAshes", [this] { cleanFiresAndAshes(); });
+}
+
+void BuildingDetails::Awake() {
+    if (GameObject* s = Find("SoundFX")) Sound = s->GetComponent<SoundFX>();
+}
+
+void BuildingDetails::Start() {
+    dying = false;
+    // Nothing has been acted on yet. (Left at 0, a building knocked straight to 0 would stand
+    // until -30.) The starting strength is never acted on, so it stands in for "nothing".
+    doneStrength = strength1;
+    fires.assign(static_cast<size_t>(maxFires > 0 ? maxFires : 0), ObjRef{});
+}
+
+BuildingDetails::FireArea BuildingDetails::fireArea(int32_t kind, int32_t step) {
+    static constexpr FireArea camp[3] = {{-76, 140, 0, 130}, {20, 400, 180, 325}, {-10, 370, 140, 330}};
+    static constexpr FireArea village[3] = {{65, 320, 90, 250}, {80, 300, 80, 250}, {20, 420, 150, 310}};
+    const int k = isHouse(kind) ? kind : 0;
+    return step < 100 ? camp[k] : village[k];
+}
+
+bool BuildingDetails::registered() const {
+    return nBuildings >= 0 && nBuildings < BC::nBuildings && nBuildings < kBuildingSlots;
+}
+
+int32_t BuildingDetails::state() const {
+    return registered() ? BC::buildingstate[nBuildings] : 0;
+}
+
+void BuildingDetails::setState(int32_t s) const {
+    if (registered()) BC::buildingstate[nBuildings] = s;
+}
+
+Animator* BuildingDetails::clips() {
+    if (!animator) animator = gameObject()->GetComponent<Animator>();
+    return animator.get();
+}
+
+void BuildingDetails::note(const char* what) {
+    if (noted_) return;
+    noted_ = true;
+    debugLog("BuildingDetails: " + gameObject()->name + " " + what);
+}
+
+// Every frame: the damage the building has taken since the last frame becomes fires, a ruin or
+// a dying engine. Only the strength seen now counts: several losses between two frames are one.
+void BuildingDetails::Update() {
+    const int32_t step = TopManagerState::step;
+    if (step >= 25 && step <= 30 && !cleaned) cleanFiresAndAshes();
+    if (gameObject()->destroyPending()) return;
+    // A building on the pad is not in the registry yet: it neither burns nor falls.
+    if (!registered()) return;
+    if (state() == -10) return;
+
+    // An engine is gone, and counted, once its dying clip has run to its end.
+    if (buildingIndex >= 3 && dying) {
+        Animator* a = clips();
+        if (!a || !a->IsPlaying("Die")) {
+            ++BC::nBuildingsDestroyed;
+            ++CombatTally::enginesLost;
+            Destroy(gameObject());
+        }
+    }
+
+    // Act on a multiple of 30 not yet acted on, other than the starting strength. A building
+    // driven below 0 off the multiples stands until the strength lands on one; once it carries
+    // its most fires, nothing more happens to it.
+    const int32_t s = strength;
+    if (s % 30 != 0 || s == doneStrength || s == strength1) return;
+    if (nfire >= maxFires || nfire < 0 || static_cast<size_t>(nfire) >= fires.size()) return;
+    doneStrength = s;
+    if (s < 1) {
+        if (isHouse(buildingIndex))
+            fallIntoRuin();
+        else if (isArtillery(buildingIndex))
+            startDying();
+    } else if (isHouse(buildingIndex)) {
+        lightFire();
+    }
+}
+
+void BuildingDetails::putOutFires() {
+    // Every fire the list holds, also those a construction site handed to its building.
+    for (ObjRef& f : fires) {
+        if (GameObject* o = f.get()) Destroy(o);
+        f.reset();
+    }
+    nfire = 0;
+}
+
+void BuildingDetails::lightFire() {
+    const FireArea a = fireArea(buildingIndex, TopManagerState::step);
+    const Vec3 at = gameObject()->position();
+    const float x = at.x + static_cast<float>(random().Range(a.x0, a.x1));
+    const float y = at.y + static_cast<float>(random().Range(a.y0, a.y1));
+    const PrefabRef& t = random().Range(0, 2) == 0 ? FireSmall : FireBig;
+    if (t.empty()) return note("has no fire template: it burns unseen");
+    GameObject* fire = Instantiate(t, {x, y, kFireZ});
+    if (!fire) return note("could not light its fire");
+    // Fires a construction site handed over stay on the list: the new one goes after them.
+    while (static_cast<size_t>(nfire) < fires.size() && fires[static_cast<size_t>(nfire)])
+        ++nfire;
+    if (static_cast<size_t>(nfire) >= fires.size()) {
+        Destroy(fire);
+        return;
+    }
+    fires[static_cast<size_t>(nfire)] = fire;
+    ++nfire;
+    ++CombatTally::firesLit;
+    if (SoundFX* snd = Sound.get()) snd->PlayFire();
+}
+
+void BuildingDetails::fallIntoRuin() {
+    putOutFires();
+    GameObject* self = gameObject();
+    const Vec3 at = self->position();
+    GameObject* ruin = nullptr;
+    if (Destroyed.empty())
+        note("has no ruin template: it falls without leaving one");
+    else if (!(ruin = Instantiate(Destroyed, {at.x, at.y, kRuinZ})))
+        note("could not leave its ruin");
+    if (ruin)
+        if (auto* rd = ruin->GetComponent<BuildingDetails>()) rd->nBuildings = nBuildings;
+
+    // The ruin list holds 50; later ruins are counted all the same.
+    if (BC::nBuildingsDestroyed >= 0 && BC::nBuildingsDestroyed < kRuinSlots)
+        BC::buildingsDestroyed[BC::nBuildingsDestroyed] = ruin;
+    ++BC::nBuildingsDestroyed;
+    ++CombatTally::housesFallen;
+    setState(-1);
+
+    const int32_t step = TopManagerState::step;
+    if (step < 100) {
+        // A construction site never gave its housing: burnt down, it takes none back.
+        auto* site = self->GetComponent<ConstructionSelector>();
+        const bool gaveHousing = !(site && site->inConstruction);
+        if (buildingIndex == 0) {
+            if (gaveHousing) --BC::nBuildingsLegion;
+            ++BC::nBuildingsRhouse1Destroyed;
+        } else if (buildingIndex == 1) {
+            if (gaveHousing) --BC::nBuildingsCent;
+            ++BC::nBuildingsRhouse2Destroyed;
+        } else {
+            if (gaveHousing) --BC::nBuildingsCaval;
+            ++BC::nBuildingsRhouse3Destroyed;
+        }
+    } else if (step > 100) {
+        if (buildingIndex == 0)
+            ++BC::nBuildingsGhouse1Destroyed;
+        else if (buildingIndex == 1)
+            ++BC::nBuildingsGhouse2Destroyed;
+        else
+            ++BC::nBuildingsGhouse3Destroyed;
+    }
+
+    // The footprint stays with the ruin and keeps its ground taken until the ruin is cleared.
+    if (ruin)
+        for (GameObject* c : self->children())
+            if (c->tag == "Grass" && !c->destroyPending()) {
+                c->setParent(ruin);
+                break;
+            }
+    Destroy(self);
+}
+
+void BuildingDetails::startDying() {
+    if (state() < 0) return;
+    setState(-1);
+    dying = true;
+    Animator* a = clips();
+    if (!a || !a->hasClip("Die"))
+        note("has no \"Die\" clip: it goes at once");
+    else
+        a->Play("Die");
+    if (buildingIndex == 3)
+        --BC::nOnager;
+    else
+        --BC::nBallista;
+}
+
+void BuildingDetails::cleanFiresAndAshes() {
+    putOutFires();
+    if (registered() && state() == -1) {
+        setState(-10);
+        Destroy(gameObject());
+    }
+    cleaned = true;
 }
 
 CASTRA_REGISTER_COMPONENT(BuildingDetails)

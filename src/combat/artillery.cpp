@@ -1,0 +1,85 @@
+#include "combat/artillery.h"
+
+#include "camp/building_creator.h"
+#include "combat/building_details.h"
+#include "combat/tally.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/sprite.h"
+#include "state/classwide.h"
+
+namespace castra {
+
+void ArtilleryPiece::describeCommon(Fields& f) {
+    f.ref("animator", animator);
+    f.field("shooting", shooting);
+    f.handler("Shoot", [this] { Shoot(); });
+}
+
+void Onager::describe(Fields& f) {
+    describeCommon(f);
+    f.prefab("BulletTemplate", BulletTemplate);
+}
+
+void Ballista::describe(Fields& f) {
+    describeCommon(f);
+    f.prefab("LanceTemplate", LanceTemplate);
+}
+
+bool ArtilleryPiece::battleUnderWay(int step) {
+    return step == 10 || step == 20 || step == 150 || step == 160;
+}
+
+bool ArtilleryPiece::shootsOnTap(const GameObject* o) {
+    return o && o->GetComponent<ArtilleryPiece>() && battleUnderWay(TopManagerState::step);
+}
+
+void ArtilleryPiece::Start() {
+    if (GameObject* b = Find("BuildingCreator")) BC = b->GetComponent<BuildingCreator>();
+    shooting = false;
+}
+
+Animator* ArtilleryPiece::clips() {
+    if (!animator) animator = gameObject()->GetComponent<Animator>();
+    return animator.get();
+}
+
+void ArtilleryPiece::note(const std::string& what) {
+    if (noted_) return;
+    noted_ = true;
+    debugLog(std::string(typeName()) + ": " + gameObject()->name + " " + what);
+}
+
+void ArtilleryPiece::OnTap() {
+    if (shootsOnTap(gameObject())) Shoot();
+}
+
+void ArtilleryPiece::Shoot() {
+    // A wrecked engine, playing its dying clip, shoots no more.
+    if (auto* d = gameObject()->GetComponent<BuildingDetails>(); d && d->dying) return;
+    shooting = true;
+    Animator* a = clips();
+    if (!a || !a->hasClip(shootClip()))
+        note(std::string("has no \"") + shootClip() + "\" clip: it shoots at once");
+    else
+        a->Play(shootClip());
+    if (BuildingCreator* bc = BC.get()) bc->CloseArtiBuild();
+}
+
+// The shot leaves on the first physics step after the shooting clip has run to its end.
+void ArtilleryPiece::FixedUpdate() {
+    if (!shooting) return;
+    Animator* a = clips();
+    if (a && a->IsPlaying(shootClip())) return;
+    shooting = false;
+    const PrefabRef& t = projectile();
+    if (t.empty()) return note("has no projectile template");
+    if (!Instantiate(t, releasePoint(gameObject()->position())))
+        return note("could not release its projectile");
+    ++CombatTally::shots;
+}
+
+CASTRA_REGISTER_COMPONENT(Onager)
+CASTRA_REGISTER_COMPONENT(Ballista)
+
+} // namespace castra

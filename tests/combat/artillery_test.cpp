@@ -1,0 +1,212 @@
+// The onager and the ballista: shots ordered by a tap during a battle, released when the
+// shooting clip has run out, flying their arc and striking the buildings they may strike.
+
+#include "combat/combat_fixture.h"
+#include "combat/tally.h"
+
+namespace castra::test {
+namespace {
+
+class Artillery : public Battlefield {
+  protected:
+    void SetUp() override {
+        Battlefield::SetUp();
+        GameObject* cam = scene().CreateObject("Main Camera");
+        cam->setPosition({0, 0, -10});
+        cam->AddComponent<Camera2D>()->zoom = 0.25f;
+        TopManagerState::step = 10;
+    }
+    // A tap on a world point, through the engine as a finger would.
+    std::string tapWorld(Vec2 p) { return world.e().dispatchTap({640 + p.x * 0.25f, 360 - p.y * 0.25f}); }
+    Projectile* flying(const char* name) {
+        GameObject* o = first(name);
+        return o ? o->GetComponent<Projectile>() : nullptr;
+    }
+    // Runs physics steps until the projectile has flown `steps` of them.
+    void flyTo(Projectile* p, int steps) {
+        for (int i = 0; i < 1000 && p->step < steps; ++i)
+            world.frames(1);
+    }
+};
+
+TEST_F(Artillery, AStoneReleasedAtTheOriginFollowsTheArc) {
+    GameObject* s = scene().Instantiate("Stone", {0, 0, -1.25f});
+    Projectile* p = s->GetComponent<Projectile>();
+    flyTo(p, 9);
+    ASSERT_EQ(p->step, 9);
+    EXPECT_NEAR(s->position().x, 162.0f, 1e-3);
+    EXPECT_NEAR(s->position().y, 194.4f, 1e-3);
+    EXPECT_FLOAT_EQ(s->position().z, -1.25f);
+    flyTo(p, 10);
+    EXPECT_NEAR(s->position().x, 180.0f, 1e-3);
+    EXPECT_NEAR(s->position().y, 209.7f, 1e-3);
+    flyTo(p, 29);
+    EXPECT_NEAR(s->position().y, 194.4f + 10 * 15.3f + 10 * 9.900001f, 1e-2);
+    flyTo(p, 30);
+    EXPECT_FLOAT_EQ(s->position().z, -1.15f) << "among the figures from the fourth phase";
+}
+
+TEST_F(Artillery, AShotThatStrikesNothingIsGoneOnItsSixtiethStepAfterFiftyNineMoves) {
+    for (const char* name : {"Stone", "Bolt"}) {
+        SCOPED_TRACE(name);
+        ObjRef s = scene().Instantiate(name, {0, 0, -1.25f});
+        Projectile* p = s->GetComponent<Projectile>();
+        flyTo(p, 59);
+        ASSERT_TRUE(s);
+        EXPECT_NEAR(s->position().x, 59 * 18.0f, 1e-2);
+        EXPECT_NEAR(s->position().y, 9 * 21.6f + 10 * (15.3f + 9.900001f + 5.4f) - 10 * 4.5f, 0.05);
+        const float x = s->position().x;
+        physicsSteps(1);
+        EXPECT_FALSE(s) << "still flying after step 60";
+        if (s) {
+            EXPECT_EQ(s->position().x, x) << "moved on step 60";
+        }
+    }
+}
+
+TEST_F(Artillery, TwoTapsDuringTheClipMakeOneShotReleasedWhenTheClipEnds) {
+    GameObject* onager = building("Onager", 3, 300, {0, 0, -1});
+    Animator* a = onager->GetComponent<Animator>();
+    world.frames(1);
+    const long shots = CombatTally::shots;
+    EXPECT_EQ(tapWorld({0, 60}), "collider");
+    world.frames(3);
+    EXPECT_TRUE(a->IsPlaying("OnagerShoot"));
+    EXPECT_EQ(first("Stone"), nullptr) << "released while the clip plays";
+    tapWorld({0, 60});
+    // Nothing leaves while the clip plays; the first physics step after it does.
+    for (int frames = 0; a->IsPlaying("OnagerShoot") && frames < 300; ++frames) {
+        EXPECT_EQ(first("Stone"), nullptr) << "frame " << frames;
+        world.frames(1);
+    }
+    for (int frames = 0; !first("Stone") && frames < 2; ++frames)
+        world.frames(1);
+    GameObject* stone = first("Stone");
+    ASSERT_NE(stone, nullptr);
+    EXPECT_FALSE(a->IsPlaying("OnagerShoot"));
+    EXPECT_EQ(CombatTally::shots, shots + 1);
+    // Released at (x + 200, y + 200, -1.25), and at most one step has moved it since.
+    Projectile* p = stone->GetComponent<Projectile>();
+    EXPECT_NEAR(stone->position().x, 200 + 18.0f * p->step, 1e-3);
+    world.frames(60);
+    EXPECT_EQ(count("Stone"), 1) << "two taps, one stone";
+    EXPECT_EQ(details(onager)->strength, 300) << "its own stone never strikes the engine";
+}
+
+TEST_F(Artillery, OutsideABattleATapOrdersNoShot) {
+    TopManagerState::step = 0;
+    GameObject* ballista = building("Ballista", 4, 300, {0, 0, -1});
+    world.frames(1);
+    tapWorld({0, 60});
+    world.frames(60);
+    EXPECT_FALSE(ballista->GetComponent<Ballista>()->shooting);
+    EXPECT_EQ(first("Bolt"), nullptr);
+    for (int step : {10, 20, 150, 160})
+        EXPECT_TRUE(ArtilleryPiece::battleUnderWay(step)) << step;
+    for (int step : {-10, 0, 5, 25, 30, 100, 130, 170})
+        EXPECT_FALSE(ArtilleryPiece::battleUnderWay(step)) << step;
+}
+
+TEST_F(Artillery, ABallistaShootsABoltThatPlaysItsClipAndADyingEngineShootsNoMore) {
+    GameObject* ballista = building("Ballista", 4, 300, {0, 0, -1});
+    world.frames(1);
+    ballista->GetComponent<Ballista>()->Shoot();
+    for (int i = 0; i < 120 && !first("Bolt"); ++i)
+        world.frames(1);
+    GameObject* bolt = first("Bolt");
+    ASSERT_NE(bolt, nullptr);
+    world.frames(1);
+    EXPECT_TRUE(bolt->GetComponent<Animator>()->IsPlaying("LanceFly"));
+    world.frames(120);
+
+    details(ballista)->strength = 0;
+    world.frames(1);
+    ASSERT_TRUE(details(ballista)->dying);
+    ballista->GetComponent<Ballista>()->Shoot();
+    world.frames(3);
+    EXPECT_TRUE(ballista->GetComponent<Animator>()->IsPlaying("Die")) << "the shot cut the dying clip short";
+    EXPECT_EQ(first("Bolt"), nullptr);
+}
+
+// ---- what a shot strikes
+
+struct Strike {
+    const char* projectile;
+    const char* target;
+    int kind;
+    int loss; // 0: flies through
+};
+
+class Struck : public Artillery, public ::testing::WithParamInterface<Strike> {};
+
+TEST_P(Struck, StonesStrikeEveryBuildingBoltsAllButEngines) {
+    const Strike& s = GetParam();
+    // The target stands across the arc 500 along; the shot starts well clear of it.
+    GameObject* target = building(s.target, s.kind, 290, {500, 420, -1});
+    ObjRef shot = scene().Instantiate(s.projectile, {0, 0, -1.25f});
+    const long hits = CombatTally::hits;
+    world.frames(100);
+    EXPECT_EQ(details(target)->strength, 290 - s.loss);
+    EXPECT_EQ(CombatTally::hits, hits + (s.loss ? 1 : 0));
+    if (s.loss) {
+        EXPECT_FALSE(shot) << "a shot that strikes is gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Struck,
+    ::testing::Values(Strike{"Stone", "RomanTent", 0, 10}, Strike{"Bolt", "RomanTent", 0, 20},
+                      Strike{"Stone", "TentSite", 0, 10}, Strike{"Bolt", "HouseSite", 1, 20},
+                      Strike{"Stone", "GallicHouse1", 1, 10}, Strike{"Bolt", "GallicHouse2", 2, 20},
+                      Strike{"Stone", "Onager", 3, 10}, Strike{"Bolt", "Onager", 3, 0},
+                      Strike{"Stone", "Ballista", 4, 10}, Strike{"Bolt", "Ballista", 4, 0}));
+
+TEST_F(Artillery, AShotStrikesOneBuildingOnlyAndPassesThroughFigures) {
+    // A figure on the way, then two houses side by side across the arc.
+    GameObject* figure = scene().CreateObject("Walker");
+    figure->setPosition({200, 230, -1.2f});
+    auto* c = figure->AddComponent<Collider>();
+    c->layerName = "Figure";
+    c->width = c->height = 60;
+    c->shapeChanged();
+    GameObject* a = building("RomanTent", 0, 200, {520, 420, -1});
+    GameObject* b = building("RomanTent", 0, 200, {540, 420, -1});
+    scene().Instantiate("Bolt", {0, 0, -1.25f});
+    world.frames(100);
+    EXPECT_EQ(details(a)->strength + details(b)->strength, 380);
+}
+
+TEST_F(Artillery, AStoneStrikingAHouseAtFortyLightsAFire) {
+    GameObject* house = building("RomanHouse", 1, 350, {700, 450, -1});
+    details(house)->strength = 40;
+    world.frames(1);
+    scene().Instantiate("Stone", {0, 0, -1.25f});
+    world.frames(100);
+    EXPECT_EQ(details(house)->strength, 30);
+    EXPECT_EQ(details(house)->nfire, 1);
+    EXPECT_EQ(fires(), 1);
+}
+
+TEST_F(Artillery, AnEngineWithoutItsClipsShootsAtOnceSaysSoOnceAndShotsFlySilently) {
+    GameObject* e = scene().CreateObject("BareOnager");
+    auto* o = e->AddComponent<Onager>();
+    o->BulletTemplate = PrefabRef{"Stone"};
+    world.frames(1);
+    o->Shoot();
+    o->Shoot();
+    world.frames(3);
+    EXPECT_EQ(count("Stone"), 1);
+    o->Shoot();
+    world.frames(3);
+    EXPECT_EQ(count("Stone"), 2);
+    int clipLines = 0, silentLines = 0;
+    for (auto& l : world.e().log().lines()) {
+        clipLines += l.find("BareOnager") != std::string::npos;
+        silentLines += l.find("fly silently") != std::string::npos;
+    }
+    EXPECT_EQ(clipLines, 1);
+    EXPECT_EQ(silentLines, 1);
+}
+
+} // namespace
+} // namespace castra::test

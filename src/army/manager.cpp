@@ -4,11 +4,14 @@
 #include <climits>
 #include <string>
 
+#include "army/base_sprite.h"
 #include "economy/stats.h"
 #include "platform/device.h"
 #include "platform/number_text.h"
+#include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
+#include "platform/sprite.h"
 #include "platform/ui.h"
 
 namespace castra {
@@ -67,6 +70,32 @@ void Manager::describe(Fields& f) {
     f.handler("addCenturion", [this] { addCenturion(); });
     f.handler("addCavalry", [this] { addCavalry(); });
     f.handler("addTurtle", [this] { addTurtle(); });
+    f.prefab("legionair", legionair);
+    f.prefab("centurion", centurion);
+    f.prefab("cavalry", cavalry);
+    f.prefab("turtle", turtle);
+    f.prefab("GSoldier1a", GSoldier1a);
+    f.prefab("GSoldier1b", GSoldier1b);
+    f.prefab("GSoldier1c", GSoldier1c);
+    f.prefab("GSoldier2a", GSoldier2a);
+    f.prefab("GSoldier2b", GSoldier2b);
+    f.prefab("GSoldier2c", GSoldier2c);
+    f.prefab("GCavalrya", GCavalrya);
+    f.prefab("GCavalryb", GCavalryb);
+    f.prefab("GCavalryc", GCavalryc);
+    f.prefab("Boya", Boya);
+    f.prefab("Boyb", Boyb);
+    f.prefab("Boyc", Boyc);
+    f.prefab("Womena", Womena);
+    f.prefab("Womenb", Womenb);
+    f.prefab("Womenc", Womenc);
+    f.prefab("Elderlya", Elderlya);
+    f.prefab("Elderlyb", Elderlyb);
+    f.prefab("Elderlyc", Elderlyc);
+    f.prefab("Halo", Halo);
+    f.field("ndelay", ndelay);
+    f.handler("GallicAttack", [this] { GallicAttack(); });
+    f.handler("StartOver", [this] { StartOver(); });
 }
 
 void Manager::Start() {
@@ -75,6 +104,13 @@ void Manager::Start() {
     // The waiting counts follow the army, the field lists and kill counts start afresh.
     resetOnManagerStart(lang);
     setTexts(lang);
+    gallicHousesDeltax = {52, 96, 320};
+    gallicHousesDeltay = {68, 78, 45};
+    gallicHousesAimx = {-150, -150, 150};
+    gallicHousesAimy = {-150, -150, -150};
+    // The one halo of the scene, hidden until the first soldier comes in.
+    haloObject = Instantiate(Halo, {-5000, -5000, -3});
+    if (GameObject* h = haloObject.get()) h->SetActive(false);
 }
 
 void Manager::setTexts(int32_t lang) {
@@ -85,7 +121,189 @@ void Manager::setTexts(int32_t lang) {
 }
 
 void Manager::Update() {
+    if (tLegion < 0) tLegion = 0;
+    if (tCent < 0) tCent = 0;
+    if (tCaval < 0) tCaval = 0;
+    if (tTurtle < 0) tTurtle = 0;
+    const int32_t step = TopManagerState::step;
+    if (step < 100) {
+        if (campEntries()) return; // the counters wait for the next frame
+    } else if (step == 150) {
+        villageEntries();
+    }
     refreshCounters();
+}
+
+const PrefabRef& Manager::look(const PrefabRef& a, const PrefabRef& b, const PrefabRef& c) {
+    const int v = random().Range(0, 3);
+    return v == 0 ? a : v == 1 ? b : c;
+}
+
+namespace {
+int32_t registryCount() {
+    return std::clamp(BuildingCreatorState::nBuildings, int32_t{0}, kBuildingSlots);
+}
+int32_t registrySlot(int32_t i) {
+    return std::clamp(i, int32_t{0}, kBuildingSlots - 1);
+}
+} // namespace
+
+// A raider heads for a random building of the camp.
+void Manager::raiderEntry(const PrefabRef& a, const PrefabRef& b, const PrefabRef& c, int32_t type) {
+    using B = BuildingCreatorState;
+    const int32_t bn = registrySlot(random().Range(0, registryCount()));
+    const PrefabRef& go = look(a, b, c);
+    if (!addSprite(go, type, bn, B::buildingx[bn], B::buildingy[bn])) return;
+    if (type == GSOLDIER1) --nGSoldier1, ++tGSoldier1;
+    if (type == GSOLDIER2) --nGSoldier2, ++tGSoldier2;
+    if (type == GCAVAL) --nGCavalry, ++tGCaval;
+    ndelay = 35;
+}
+
+// The army marches in one at a time, 35 frames apart; a centurion may be followed at once by a
+// cavalryman or a turtle. Raiders come in when the wait is over, up to one of each kind a frame.
+bool Manager::campEntries() {
+    Random& rnd = random();
+    bool raiders = false;
+    if (ndelay >= 1) {
+        if (--ndelay >= 1) return false;
+        raiders = true; // the wait just ended: only the raiders may come this frame
+    }
+    if (!raiders) {
+        auto enter = [&](int32_t& waiting, const PrefabRef& go, int32_t type, int odds) {
+            if (waiting <= 0 || rnd.Range(0, odds) != 0) return false;
+            if (!addSprite(go, type, 0, 0, 0)) {
+                ndelay = 35; // a template without a figure: tried again at the marching pace
+                return false;
+            }
+            --waiting;
+            ndelay = 35;
+            return true;
+        };
+        if (enter(nlegionair, legionair, LEGION, 3)) return true;
+        enter(ncenturion, centurion, CENTURION, 5);
+        if (enter(ncavalry, cavalry, RCAVAL, 5)) return true;
+        if (enter(nturtle, turtle, TURTLE, 6)) return true;
+        if (ndelay >= 1) return false; // a centurion came in: no raider this frame
+    }
+    if (nGSoldier1 > 0 && rnd.Range(0, 3) == 0) raiderEntry(GSoldier1a, GSoldier1b, GSoldier1c, GSOLDIER1);
+    if (nGSoldier2 > 0 && rnd.Range(0, 3) == 0) raiderEntry(GSoldier2a, GSoldier2b, GSoldier2c, GSOLDIER2);
+    if (nGCavalry > 0 && rnd.Range(0, 5) == 0) raiderEntry(GCavalrya, GCavalryb, GCavalryc, GCAVAL);
+    return false;
+}
+
+// While the army attacks the village, the houses that still have people let them out at
+// random, and the army comes in from the edge, each soldier heading for a random house.
+void Manager::villageEntries() {
+    using B = BuildingCreatorState;
+    Random& rnd = random();
+    const int32_t n = registryCount();
+    if (rnd.Range(0, 600 - 20 * B::nBuildings) < 30) {
+        const int32_t i = registrySlot(rnd.Range(0, n));
+        const int32_t btype = B::buildingtype[i];
+        if (B::buildingspop[i] > 0 && B::buildingstate[i] > 0 && btype >= 0 && btype <= 2) {
+            const int s = rnd.Range(0, 3);
+            const float x = B::buildingx[i], y = B::buildingy[i];
+            if (s < 2) {
+                static constexpr int32_t kSoldier[3] = {GSOLDIER1, GSOLDIER2, GCAVAL};
+                const PrefabRef* looks[3][3] = {{&GSoldier1a, &GSoldier1b, &GSoldier1c},
+                                                {&GSoldier2a, &GSoldier2b, &GSoldier2c},
+                                                {&GCavalrya, &GCavalryb, &GCavalryc}};
+                auto* l = looks[btype];
+                if (placeSprite(look(*l[0], *l[1], *l[2]), kSoldier[btype], btype, x, y))
+                    --B::buildingspop[i];
+            } else {
+                static constexpr int32_t kCivil[3] = {GCIVILBOY, GCIVILWOMEN, GCIVILOLD};
+                const PrefabRef* looks[3][3] = {
+                    {&Boya, &Boyb, &Boyc}, {&Womena, &Womenb, &Womenc}, {&Elderlya, &Elderlyb, &Elderlyc}};
+                auto* l = looks[btype];
+                placeSprite(look(*l[0], *l[1], *l[2]), kCivil[btype], btype, x, y);
+            }
+        }
+    }
+    if (ndelay < 1) {
+        struct Waiting {
+            int32_t& count;
+            const PrefabRef& go;
+            int32_t type;
+        };
+        const Waiting kinds[] = {{nlegionair, legionair, LEGION},
+                                 {ncenturion, centurion, CENTURION},
+                                 {ncavalry, cavalry, RCAVAL},
+                                 {nturtle, turtle, TURTLE}};
+        for (const Waiting& w : kinds) {
+            if (w.count <= 0) continue;
+            const int32_t bn = registrySlot(rnd.Range(0, n));
+            if (addSprite(w.go, w.type, bn, B::buildingx[bn], B::buildingy[bn])) --w.count;
+            ndelay = 35;
+        }
+    } else {
+        --ndelay;
+    }
+}
+
+GameObject* Manager::addSprite(const PrefabRef& go, int32_t type, int32_t bn, float aimx, float aimy) {
+    Random& rnd = random();
+    float x, y;
+    if (TopManagerState::step <= 99) {
+        x = rnd.Range(1850.0f, 2050.0f);
+        y = rnd.Range(1800.0f, 1900.0f);
+    } else {
+        x = rnd.Range(-2500.0f, -2400.0f);
+        y = rnd.Range(-1800.0f, -1650.0f);
+    }
+    GameObject* o = Instantiate(go, {x, y, -1.15f});
+    if (!o) return nullptr;
+    auto* s = o->GetComponent<BaseSprite>();
+    if (!s) {
+        debugLog("Template " + go.name + " makes no figure: it has no BaseSprite");
+        Destroy(o);
+        return nullptr;
+    }
+    s->type = type;
+    s->aimx = aimx;
+    s->aimy = aimy;
+    s->buildingn = bn;
+    (type <= 9 ? RomanSoldiers : GallicSoldiers).emplace_back(o);
+    if (GameObject* h = haloObject.get()) {
+        h->setPosition({x, y, -3});
+        h->SetActive(true);
+        if (auto* a = h->GetComponent<Animator>()) a->Play("Halo");
+    }
+    return o;
+}
+
+GameObject* Manager::placeSprite(const PrefabRef& go, int32_t type, int32_t btype, float x1, float y1) {
+    const size_t k = static_cast<size_t>(std::clamp(btype, int32_t{0}, int32_t{2}));
+    const float dx = x1 + gallicHousesDeltax[k], dy = y1 + gallicHousesDeltay[k];
+    GameObject* o = Instantiate(go, {dx, dy, -1.15f});
+    if (!o) return nullptr;
+    auto* s = o->GetComponent<BaseSprite>();
+    if (!s) {
+        debugLog("Template " + go.name + " makes no figure: it has no BaseSprite");
+        Destroy(o);
+        return nullptr;
+    }
+    s->type = type;
+    s->aimx = dx + gallicHousesAimx[k];
+    s->aimy = dy + gallicHousesAimy[k];
+    s->ndelay = 85;
+    s->ndelay2 = 0;
+    if (type < 14) GallicSoldiers.emplace_back(o);
+    return o; // no halo at a house door
+}
+
+// The raid grows with the Romans on the field and with the campaign turn.
+void Manager::GallicAttack() {
+    const int64_t a = static_cast<int64_t>(RomanSoldiers.size()) + 3 * int64_t{MapState::sceneIndex} + 6;
+    auto fit = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+    nGCavalry = fit(a / 5);
+    nGSoldier1 = fit(a / 2);
+    nGSoldier2 = fit(a / 2);
+}
+
+void Manager::StartOver() {
+    managerStartOver();
 }
 
 void Manager::refreshCounters() {

@@ -7,30 +7,32 @@ text() { json "$1" "[o['text'] for o in d['objects'] if o['name']=='$2'][0]"; }
 cw() { json "$1" "d['classWide']['$2']"; }
 active() { json "$1" "[o['active'] for o in d['objects'] if o['name']=='$2'][0]"; }
 
+# Two frames before each dump: on a frame when a soldier marches in, the counters are only
+# refreshed on the next one.
 cat > "$WORK/hire.txt" <<SCRIPT
 frames 2
 set BuildingCreator.nBuildingsLegion 2
 call Manager.addLegionair
-frames 1
+frames 2
 dump $WORK/full.json
 set Manager.tLegion 12
 call Manager.addLegionair
-frames 1
+frames 2
 dump $WORK/partial.json
 call Manager.addLegionair
-frames 1
+frames 2
 dump $WORK/noroom.json
 set BuildingCreator.nBuildingsLegion 3
 call Manager.addTurtle
-frames 1
+frames 2
 dump $WORK/turtle.json
 call Manager.addTurtle
-frames 1
+frames 2
 dump $WORK/noturtle.json
 set Stats.gold 2499
 set BuildingCreator.nBuildingsCent 1
 call Manager.addCenturion
-frames 1
+frames 2
 dump $WORK/poor.json
 set Stats.gold 2500
 set BuildingCreator.nBuildingsCaval 1
@@ -40,7 +42,7 @@ frames 2
 # page 2 (cavalry, turtle): the right arrow, then the cavalry's button
 tap 1158 440
 tap 465 590
-frames 1
+frames 2
 dump $WORK/tapped.json
 SCRIPT
 "$CASTRA" --headless --scene sc1 --data-dir "$WORK/data" --lang en --script "$WORK/hire.txt" 2>/dev/null \
@@ -81,10 +83,10 @@ frames 2
 set BuildingCreator.nBuildingsLegion 2
 set Manager.tLegion 17
 call Manager.addLegionair
-frames 1
+frames 2
 dump $WORK/fr.json
 call Manager.addCavalry
-frames 1
+frames 2
 dump $WORK/fr2.json
 SCRIPT
 "$CASTRA" --headless --scene sc1 --data-dir "$WORK/data2" --lang fr --script "$WORK/fr.txt" 2>/dev/null || fail "French run"

@@ -1,0 +1,537 @@
+// A figure's walking, planning, fighting, dying and leaving, on the game's own templates.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "army/battle_fixture.h"
+#include "combat/building_details.h"
+#include "platform/sprite.h"
+
+namespace castra {
+namespace {
+
+using M = ManagerState;
+using B = BuildingCreatorState;
+
+class Figures : public test::BattleFixture {};
+
+// ---- Entry and march
+
+TEST_F(Figures, ARomanInTheCampWaitsThenMarchesSouthWestFromTheGate) {
+    TopManagerState::step = 10;
+    BaseSprite* f = roman(1900, 1850);
+    const Vec2 start = at(f);
+    world.frames(39);
+    EXPECT_EQ(at(f).x, start.x) << "stands through its entry delay";
+    EXPECT_EQ(at(f).y, start.y);
+    EXPECT_EQ(f->ndelay, 1);
+    EXPECT_EQ(f->ndelay2, 1000);
+    EXPECT_FALSE(f->isMoving);
+
+    // The delay ends: south-west, and the march counter falls by 2 a frame. A frame whose
+    // 1-in-30 turn fires steps west, south-west or south; the next is south-west again.
+    int turns = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        const int32_t before = f->ndelay2;
+        const Vec2 p = at(f);
+        world.frames(1);
+        EXPECT_EQ(f->ndelay2, before - 2) << "frame " << frame;
+        EXPECT_TRUE(f->isMoving);
+        const Vec2 d = at(f) - p;
+        const Vec2 sw = figure::stepOf(5, f->speed);
+        if (std::fabs(d.x - sw.x) > 1e-3f || std::fabs(d.y - sw.y) > 1e-3f) {
+            ++turns;
+            EXPECT_TRUE(f->direction >= 4 && f->direction <= 6) << f->direction;
+        }
+    }
+    EXPECT_EQ(f->ndelay2, 900);
+    EXPECT_LE(turns, 10);
+    // The speed comes from the template's frame rate.
+    EXPECT_FLOAT_EQ(f->speed, f->frameRate * 0.75f);
+}
+
+TEST_F(Figures, SpeedHealthAndDoorFollowTheKindAndTheBattle) {
+    TopManagerState::step = 10;
+    BaseSprite* horse = figure("GCavalrya", 13, 0, 0);
+    BaseSprite* boy = civilian();
+    EXPECT_FLOAT_EQ(horse->speed, horse->frameRate * 0.75f * 1.45f);
+    EXPECT_EQ(horse->health, 130);
+    EXPECT_EQ(boy->health, 50);
+    EXPECT_EQ(horse->doorx, 2246);
+    EXPECT_EQ(horse->doory, 2229);
+    TopManagerState::step = 150;
+    BaseSprite* inVillage = roman();
+    EXPECT_EQ(inVillage->doorx, -2590);
+    EXPECT_EQ(inVillage->doory, -1696);
+    EXPECT_EQ(inVillage->health, 100);
+}
+
+// A walking figure steps on almost every frame; a frame that re-plans turns it but never steps.
+TEST_F(Figures, ReplanningFramesNeverStep) {
+    TopManagerState::step = 10;
+    BaseSprite* f = roman(0, 0);
+    f->ndelay = 0;
+    f->ndelay2 = 0;
+    f->isMoving = true;
+    int steps = 0, still = 0;
+    const int kFrames = 3500;
+    for (int i = 0; i < kFrames; ++i) {
+        const int dir = f->direction;
+        const Vec2 p = at(f);
+        f->Move(f->speed);
+        const Vec2 d = at(f) - p;
+        if (d.x == 0 && d.y == 0) {
+            ++still;
+        } else {
+            ++steps;
+            EXPECT_EQ(f->direction, dir) << "a step keeps the heading (frame " << i << ")";
+            const Vec2 want = figure::stepOf(dir, f->speed);
+            EXPECT_NEAR(d.x, want.x, 1e-3f);
+            EXPECT_NEAR(d.y, want.y, 1e-3f);
+        }
+        f->gameObject()->setPosition({0, 0, figure::depthOf(0)}); // keep it on the spot
+    }
+    // 10 re-planning frames in 350 on average.
+    EXPECT_GE(steps, kFrames * 330 / 350);
+    EXPECT_GT(still, 0);
+}
+
+// ---- Goals
+
+TEST_F(Figures, ARaiderReplacesADestroyedGoalByAStandingBuilding) {
+    TopManagerState::step = 10;
+    B::nBuildings = 3;
+    B::buildingstate[0] = -1;
+    B::buildingstate[1] = 1;
+    B::buildingstate[2] = 1;
+    B::buildingx[1] = 800, B::buildingy[1] = 600;
+    B::buildingx[2] = -300, B::buildingy[2] = 900;
+    BaseSprite* f = gaul(2000, 1800);
+    f->buildingn = 0;
+    f->aimx = 500, f->aimy = 500; // where building 0 stood
+    f->ndelay = 0;
+    f->ndelay2 = 0;
+    bool sawRandomPoint = false;
+    for (int i = 0; i < 200 && f->buildingn == 0; ++i) {
+        f->isMoving = false; // the next Move re-plans
+        f->Move(f->speed);
+        if (f->buildingn == 0) {
+            // The draw hit the destroyed one: no goal, a random heading, and a new draw next time.
+            EXPECT_EQ(f->aimx, 0);
+            EXPECT_EQ(f->aimy, 0);
+            sawRandomPoint = true;
+        }
+    }
+    ASSERT_NE(f->buildingn, 0);
+    EXPECT_EQ(f->aimx, B::buildingx[f->buildingn]);
+    EXPECT_EQ(f->aimy, B::buildingy[f->buildingn]);
+    EXPECT_EQ(f->direction, figure::sectorDirection(at(f), {f->aimx, f->aimy}));
+    EXPECT_TRUE(sawRandomPoint || f->buildingn != 0);
+}
+
+TEST_F(Figures, ARaiderWhoseOnlyReplacementIsDestroyedHeadsForARandomPoint) {
+    TopManagerState::step = 10;
+    B::nBuildings = 1;
+    B::buildingstate[0] = -1;
+    BaseSprite* f = gaul(2000, 1800);
+    f->buildingn = 0;
+    f->aimx = 500, f->aimy = 500;
+    f->ndelay = 0, f->ndelay2 = 0;
+    f->Move(f->speed);
+    EXPECT_EQ(f->aimx, 0);
+    EXPECT_EQ(f->aimy, 0);
+    EXPECT_EQ(f->buildingn, 0) << "still names the destroyed building";
+    // A second building stands: a later re-planning draws it.
+    B::nBuildings = 2;
+    B::buildingstate[1] = 1;
+    B::buildingx[1] = 100, B::buildingy[1] = 100;
+    for (int i = 0; i < 100 && f->buildingn == 0; ++i) {
+        f->isMoving = false;
+        f->Move(f->speed);
+    }
+    EXPECT_EQ(f->buildingn, 1);
+    EXPECT_EQ(f->aimx, 100);
+}
+
+// ---- Leaving by the door
+
+struct DoorCase {
+    float dx, dy;
+    bool leaves;
+};
+
+class DoorDistance : public Figures, public ::testing::WithParamInterface<DoorCase> {};
+
+TEST_P(DoorDistance, ARaiderLeavesWithinAHundredAlongTheAxes) {
+    const DoorCase c = GetParam();
+    TopManagerState::step = 20;
+    M::tGSoldier1 = 1;
+    BaseSprite* f = gaul(2246 + c.dx, 2229 + c.dy);
+    M::GallicSoldiers.emplace_back(f->gameObject());
+    f->ndelay = 0, f->ndelay2 = 0;
+    f->Move(f->speed);
+    EXPECT_EQ(f->gameObject()->destroyPending(), c.leaves);
+    EXPECT_EQ(M::tGSoldier1, c.leaves ? 0 : 1) << "leaving counts it out of the camp";
+    EXPECT_EQ(M::nGSoldier1Killed, 0) << "leaving is not dying";
+    EXPECT_EQ(M::GallicSoldiers.size(), c.leaves ? 0u : 1u);
+    if (!c.leaves) {
+        EXPECT_EQ(f->direction, figure::nearestDirection(-c.dx, -c.dy));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Door, DoorDistance,
+                         ::testing::Values(DoorCase{50, 49.9f, true}, DoorCase{50, 50, false},
+                                           DoorCase{-99.9f, 0, true}, DoorCase{0, -100, false},
+                                           DoorCase{300, 300, false}));
+
+// ---- Pairing
+
+class Pairing : public Figures {
+  protected:
+    // A raider with a Roman hunting it, and `others` raiders beside it in the list.
+    void field(int others) {
+        TopManagerState::step = 20;
+        leaving = gaul(2246, 2229); // at the door
+        M::GallicSoldiers.emplace_back(leaving->gameObject());
+        for (int i = 0; i < others; ++i) {
+            BaseSprite* g = gaul(0, 100.0f * i);
+            M::GallicSoldiers.emplace_back(g->gameObject());
+        }
+        hunter = roman(2000, 2000);
+        leaving->aimingSoldierGO = hunter;
+        hunter->aimSoldierGO = leaving;
+        leaving->ndelay = 0, leaving->ndelay2 = 0;
+    }
+    BaseSprite* leaving = nullptr;
+    BaseSprite* hunter = nullptr;
+};
+
+TEST_F(Pairing, WithThreeLeftTheHunterTurnsToAnother) {
+    field(3);
+    leaving->Move(leaving->speed);
+    ASSERT_TRUE(leaving->gameObject()->destroyPending());
+    ASSERT_EQ(M::GallicSoldiers.size(), 3u);
+    BaseSprite* next = hunter->aimSoldierGO.get();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, leaving);
+    EXPECT_EQ(next->aimingSoldierGO.get(), hunter);
+}
+
+TEST_F(Pairing, WithTwoLeftTheHunterKeepsTheDeparted) {
+    field(2);
+    leaving->Move(leaving->speed);
+    ASSERT_TRUE(leaving->gameObject()->destroyPending());
+    EXPECT_EQ(hunter->aimSoldierGO.get(), leaving);
+    world.frames(1); // the departed is gone at the end of the frame
+    EXPECT_EQ(hunter->aimSoldierGO.get(), nullptr);
+}
+
+TEST_F(Figures, ARaiderChoosesTheFirstFreeRoman) {
+    TopManagerState::step = 10;
+    BaseSprite* taken = roman(0, 0);
+    BaseSprite* free = roman(100, 0);
+    BaseSprite* other = gaul(500, 500);
+    taken->aimSoldierGO = other;
+    M::RomanSoldiers = {ObjRef(taken->gameObject()), ObjRef(free->gameObject())};
+    BaseSprite* g = gaul(2000, 1800);
+    g->ndelay = 0;
+    g->ndelay2 = 400;
+    for (int i = 0; i < 400 && !g->aimingSoldierGO; ++i)
+        g->Move(g->speed);
+    EXPECT_EQ(g->aimingSoldierGO.get(), free);
+    EXPECT_EQ(free->aimSoldierGO.get(), g);
+    EXPECT_EQ(taken->aimSoldierGO.get(), other);
+}
+
+// ---- Contacts
+
+TEST_F(Figures, DamageIsDealtOnEveryContactEvent) {
+    TopManagerState::step = 10;
+    BaseSprite* r = roman(0, 0);
+    BaseSprite* g = gaul(30, 0);
+    g->health = 1000;
+    begin(r, g);
+    EXPECT_EQ(r->action, BaseSprite::FIGHT);
+    EXPECT_EQ(r->nfight, 60);
+    EXPECT_EQ(r->direction, 0) << "turned toward the enemy";
+    const float first = 1000 - g->health;
+    EXPECT_GE(first, 0.075f);
+    EXPECT_LE(first, 0.125f);
+    float total = first;
+    const int kEvents = 2000;
+    for (int i = 1; i < kEvents; ++i) {
+        const float before = g->health;
+        stay(r, g);
+        const float d = before - g->health;
+        ASSERT_GE(d, 0.075f - 1e-4f) << i;
+        ASSERT_LE(d, 0.125f + 1e-4f) << i;
+        total += d;
+    }
+    EXPECT_NEAR(total / kEvents, 0.1f, 0.003f);
+    EXPECT_EQ(r->nfight, 60) << "later events do not start the fight again";
+}
+
+TEST_F(Figures, AFigureAtNoHealthDiesOnItsOwnNextContact) {
+    TopManagerState::step = 10;
+    BaseSprite* r = roman(0, 0);
+    BaseSprite* g = gaul(1000, 0); // out of reach: only the contacts called here count
+    g->health = 0.05f;
+    begin(r, g);
+    EXPECT_LE(g->health, 0);
+    EXPECT_EQ(g->nkilled, -1) << "the blow that lands does not kill";
+    world.frames(3);
+    EXPECT_EQ(g->nkilled, -1) << "without a contact it stays alive";
+    stay(g, r);
+    EXPECT_EQ(g->nkilled, 60);
+    EXPECT_EQ(g->nfight, 0);
+    ASSERT_NE(g->animator.get(), nullptr);
+    EXPECT_TRUE(g->animator->IsPlaying("Die"));
+    // Dead, it does not fight back any more.
+    const float h = r->health;
+    stay(g, r);
+    EXPECT_EQ(r->health, h);
+}
+
+TEST_F(Figures, AFightStartsOnlyOnAnEnemy) {
+    struct Case {
+        const char* what;
+        int32_t step;
+        const char* a;
+        int32_t aType;
+        const char* b;
+        int32_t bType;
+        bool fight;
+    } cases[] = {
+        {"Roman on Gallic at the raid", 10, "Legionair", 1, "GSoldier1a", 11, true},
+        {"Gallic on Roman at the raid", 10, "GSoldier2b", 12, "Centurion", 2, true},
+        {"the raiders' retreat is a truce", 20, "Legionair", 1, "GSoldier1a", 11, false},
+        {"the Romans' retreat is a truce", 160, "GSoldier1a", 11, "Legionair", 1, false},
+        {"the attack on the village", 150, "Legionair", 1, "GCavalryc", 13, true},
+        {"Romans are friends", 10, "Legionair", 1, "Centurion", 2, false},
+        {"Gauls and civilians are friends", 150, "GSoldier1a", 11, "Womenb", 15, false},
+        {"civilians fight nobody", 150, "Elderlyc", 16, "Legionair", 1, false},
+        {"Romans spare civilians", 150, "Cavalry", 3, "Boya", 14, false},
+    };
+    for (const Case& c : cases) {
+        TopManagerState::step = c.step;
+        BaseSprite* a = figure(c.a, c.aType, 0, 0);
+        BaseSprite* b = figure(c.b, c.bType, 30, 0);
+        const float h = b->health;
+        const int dir = a->direction;
+        begin(a, b);
+        EXPECT_EQ(a->action == BaseSprite::FIGHT, c.fight) << c.what;
+        EXPECT_EQ(b->health < h, c.fight) << c.what;
+        if (!c.fight) {
+            EXPECT_EQ(a->direction, dir) << c.what << ": ignored entirely";
+            EXPECT_EQ(a->naction, 0) << c.what;
+        }
+    }
+}
+
+TEST_F(Figures, ARaiderStartsNoFightOnADyingRomanButGoesOnHackingAtOne) {
+    TopManagerState::step = 10;
+    BaseSprite* g = gaul(0, 0);
+    BaseSprite* r = roman(30, 0);
+    r->nkilled = 60;
+    const float h = r->health;
+    begin(g, r);
+    EXPECT_EQ(r->health, h);
+    EXPECT_NE(g->action, BaseSprite::FIGHT) << "it bounces off instead";
+    g->naction = 0;
+    stay(g, r);
+    EXPECT_LT(r->health, h);
+}
+
+TEST_F(Figures, AProjectileKillsSoldiersButNotCivilians) {
+    TopManagerState::step = 150;
+    GameObject* stone = thing("Stone", "Projectile", 0, 0);
+    BaseSprite* r = roman(10, 0);
+    BaseSprite* g = gaul(-10, 0);
+    BaseSprite* c = civilian(0, 10);
+    for (BaseSprite* f : {r, g, c})
+        begin(f, stone);
+    EXPECT_EQ(r->nkilled, 60);
+    EXPECT_EQ(g->nkilled, 60);
+    EXPECT_EQ(c->nkilled, -1);
+    int lines = 0;
+    for (auto& l : world.e().log().lines())
+        lines += l == "Projectile stay collision";
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(Figures, RaidersHackAtRomanBuildingsStrengthByStrength) {
+    TopManagerState::step = 10;
+    GameObject* tent = world.scene().Instantiate("RomanTent", {300, 0, -1});
+    ASSERT_NE(tent, nullptr);
+    auto* details = tent->GetComponent<BuildingDetails>();
+    details->strength = 200;
+    BaseSprite* g = gaul(0, 0);
+    begin(g, tent);
+    EXPECT_EQ(details->strength, 199);
+    EXPECT_EQ(g->nfight, 90);
+    EXPECT_EQ(g->action, BaseSprite::FIGHT);
+    EXPECT_EQ(g->direction, 0);
+    for (int i = 0; i < 20; ++i)
+        stay(g, tent);
+    EXPECT_EQ(details->strength, 179);
+    // At the retreat a raider leaves the buildings alone: they only turn it away.
+    TopManagerState::step = 20;
+    stay(g, tent);
+    EXPECT_EQ(details->strength, 179);
+    // A Roman never hacks at its own camp.
+    TopManagerState::step = 10;
+    BaseSprite* r = roman(0, 0);
+    begin(r, tent);
+    EXPECT_EQ(details->strength, 179);
+    EXPECT_EQ(r->naction, 3);
+}
+
+TEST_F(Figures, ABuildingWithoutDetailsIsOneLogLineAndTheFightGoesOn) {
+    TopManagerState::step = 10;
+    GameObject* shed = thing("Shed", "buildRomanTent", 100, 0);
+    BaseSprite* g = gaul(0, 0);
+    begin(g, shed);
+    EXPECT_EQ(g->nfight, 0);
+    bool named = false;
+    for (auto& l : world.e().log().lines())
+        named = named || l.find("Shed") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(Figures, ABeginningObstacleContactTurnsAndAContinuingOneStepsAway) {
+    TopManagerState::step = 10;
+    GameObject* rock = thing("Rock", "", 100, 0); // east of the figure
+    BaseSprite* f = roman(0, 0);
+    f->direction = 0;
+    begin(f, rock);
+    EXPECT_EQ(at(f).x, 0);
+    EXPECT_EQ(at(f).y, 0);
+    EXPECT_TRUE(f->direction == 3 || f->direction == 4 || f->direction == 5) << f->direction;
+    EXPECT_EQ(f->naction, 3);
+    EXPECT_EQ(f->action, BaseSprite::WALK);
+
+    // Locked for a few frames: a contact then changes nothing.
+    stay(f, rock);
+    EXPECT_EQ(at(f).x, 0);
+
+    f->naction = 0;
+    stay(f, rock);
+    EXPECT_EQ(f->direction, 4) << "straight away, no random turn";
+    EXPECT_NEAR(at(f).x, -f->speed, 1e-4f) << "one step at once";
+    EXPECT_NEAR(at(f).y, 0, 1e-4f);
+    EXPECT_FLOAT_EQ(f->gameObject()->position().z, figure::depthOf(0));
+    EXPECT_EQ(f->naction, 3);
+}
+
+TEST_F(Figures, IsoSceneryTurnsTheFigureTowardWhatItBelongsTo) {
+    TopManagerState::step = 10;
+    GameObject* yard = thing("Yard", "", 0, 1000); // north of the figure
+    GameObject* group = thing("Walls", "", 0, 0, yard);
+    GameObject* wall = thing("IsoWall", "", 0, -100, group); // south of the figure
+    BaseSprite* f = roman(0, 0);
+    begin(f, wall);
+    EXPECT_TRUE(f->direction >= 1 && f->direction <= 3) << f->direction;
+    EXPECT_EQ(f->naction2, 20);
+    int iso = 0;
+    for (auto& l : world.e().log().lines())
+        iso += l == "iso colide";
+    EXPECT_EQ(iso, 1);
+    // While it walks back the scenery only pushes it away.
+    f->naction = 0;
+    stay(f, wall);
+    EXPECT_EQ(f->direction, 2);
+}
+
+TEST_F(Figures, SeaEdgesTakeFiguresOffTheField) {
+    struct Case {
+        const char* what;
+        int32_t step;
+        const char* prefab;
+        int32_t type;
+        const char* sea;
+        bool leaves;
+        int32_t* live;
+    } cases[] = {
+        {"a raider into the north-east sea at the retreat", 20, "GSoldier2a", 12, "SeaNE0", true,
+         &M::tGSoldier2},
+        {"a raider at the sea during the raid only turns", 10, "GSoldier2a", 12, "SeaNE0", false,
+         &M::tGSoldier2},
+        {"a Roman into the south-west sea in the village", 150, "Centurion", 2, "SeaSW0", true, &M::tCent},
+        {"a civilian into the south-west sea", 150, "Womena", 15, "SeaSW0", true, nullptr},
+        {"a Roman at the north-east sea only turns", 20, "Legionair", 1, "SeaNE0", false, &M::tLegion},
+    };
+    for (const Case& c : cases) {
+        TopManagerState::step = c.step;
+        GameObject* sea = thing(c.sea, "", 0, 500);
+        BaseSprite* f = figure(c.prefab, c.type, 0, 0);
+        if (c.live) *c.live = 5;
+        std::vector<ObjRef>& list = c.type <= 9 ? M::RomanSoldiers : M::GallicSoldiers;
+        list = {ObjRef(f->gameObject())};
+        begin(f, sea);
+        EXPECT_EQ(f->gameObject()->destroyPending(), c.leaves) << c.what;
+        if (c.live) {
+            EXPECT_EQ(*c.live, c.leaves ? 4 : 5) << c.what;
+        }
+        if (c.type != 15) {
+            EXPECT_EQ(list.size(), c.leaves ? 0u : 1u) << c.what;
+        }
+        EXPECT_EQ(M::nGSoldier2Killed + M::nRSoldier2Killed, 0) << c.what;
+        world.frames(1);
+        M::RomanSoldiers.clear();
+        M::GallicSoldiers.clear();
+    }
+}
+
+// ---- Dying
+
+TEST_F(Figures, TheDeadLeaveTheirListAndAreCountedWhenTheClipEnds) {
+    TopManagerState::step = 10;
+    M::tLegion = 3;
+    M::tGSoldier1 = 4;
+    BaseSprite* r = roman(0, 0);
+    BaseSprite* g = gaul(500, 0);
+    M::RomanSoldiers = {ObjRef(r->gameObject())};
+    M::GallicSoldiers = {ObjRef(g->gameObject())};
+    r->aimSoldierGO = g; // the raider picked this Roman
+    g->aimingSoldierGO = r;
+    r->health = -1;
+    stay(r, g);
+    ASSERT_EQ(r->nkilled, 60);
+    world.frames(1);
+    EXPECT_EQ(M::tLegion, 3) << "counted only once the clip has played";
+    EXPECT_EQ(M::RomanSoldiers.size(), 1u);
+    const int clipFrames = static_cast<int>(std::ceil(r->animator->clipLength("Die") * 60)) + 2;
+    world.frames(clipFrames);
+    EXPECT_EQ(M::tLegion, 2);
+    EXPECT_EQ(M::nRSoldier1Killed, 1);
+    EXPECT_TRUE(M::RomanSoldiers.empty());
+    EXPECT_EQ(g->aimingSoldierGO.get(), nullptr) << "the raider may pick another Roman";
+    EXPECT_EQ(M::tGSoldier1, 4);
+}
+
+TEST_F(Figures, AFigureWithoutItsClipsIsOneLogLineAndStillDies) {
+    TopManagerState::step = 10;
+    std::string err;
+    ASSERT_TRUE(world.e().sceneFiles().addPrefabText("Clipless", R"(<prefab>
+      <object name="Clipless" tag="Roman"><Sprite texture="halo"/><Animator/>
+        <BaseSprite type="1" spriteName="Nope" frameRate="4"/></object></prefab>)",
+                                                     err))
+        << err;
+    M::tLegion = 1;
+    BaseSprite* f = figure("Clipless", 1, 0, 0);
+    M::RomanSoldiers = {ObjRef(f->gameObject())};
+    int named = 0;
+    for (auto& l : world.e().log().lines())
+        named += l.find("Clipless") != std::string::npos;
+    EXPECT_EQ(named, 1);
+    f->health = 0;
+    BaseSprite* g = gaul(30, 0);
+    stay(f, g);
+    world.frames(2);
+    EXPECT_EQ(M::tLegion, 0);
+    EXPECT_TRUE(M::RomanSoldiers.empty());
+}
+
+} // namespace
+} // namespace castra

@@ -1,13 +1,85 @@
 #include "ui/relay.h"
 
+#include "economy/training.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
+#include "ui/menus.h"
 
 namespace castra {
+
+namespace {
+
+bool isUnder(const GameObject* o, const GameObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+// The shop screen holding the menu, and the tab of it that the menu lives on (-1 if none).
+GameObject* shopHolding(Scene& scene, GameObject* menu, MainMenu*& mainMenu, int& tab) {
+    mainMenu = MainMenu::of(scene);
+    tab = -1;
+    GameObject* shop = mainMenu && !mainMenu->Screens.empty() ? mainMenu->Screens[0].get() : nullptr;
+    if (!shop || !isUnder(menu, shop)) return nullptr;
+    if (auto* ms = shop->GetComponent<MenuShop>())
+        for (size_t i = 0; i < ms->Tabs.size(); ++i)
+            if (isUnder(menu, ms->Tabs[i].get())) tab = static_cast<int>(i);
+    return shop;
+}
+
+} // namespace
+
+void Relay::describe(Fields& f) {
+    f.ref("MenuUnit", MenuUnit);
+    f.ref("MenuUnitProc", MenuUnitProc);
+    f.field("currentTab", currentTab);
+    f.field("pauseInput", pauseInput);
+    f.handler("ActivateMenuUnit", [this] { ActivateMenuUnit(); });
+    f.handler("ActivateMenuUnitProc", [this] { ActivateMenuUnitProc(); });
+}
 
 Relay* Relay::of(Scene& scene) {
     GameObject* o = scene.FindAny("GameManager");
     return o && !o->destroyPending() ? o->GetComponent<Relay>() : nullptr;
+}
+
+void Relay::ActivateMenuUnit() {
+    if (currentTab != 2) return;
+    GameObject* menu = MenuUnit.get();
+    if (!menu) return;
+    menu->SetActive(true);
+    if (!menu->activeInHierarchy()) {
+        // The screen it lives in opens too (the shop on the menu's tab), unless input is held.
+        MainMenu* mm = nullptr;
+        int tab = -1;
+        if (GameObject* shop = shopHolding(scene(), menu, mm, tab); shop && tab >= 0) {
+            if (!shop->activeInHierarchy()) {
+                mm->OnActivateButton(tab);
+            } else if (auto* ms = shop->GetComponent<MenuShop>()) {
+                MenuShopState::curSelection = tab;
+                ms->SelectTab();
+            }
+        }
+    }
+    if (!menu->activeInHierarchy()) return;
+    if (auto* m = menu->GetComponent<castra::MenuUnit>()) m->LoadValuesfromProc();
+}
+
+void Relay::ActivateMenuUnitProc() {
+    if (GameObject* p = MenuUnitProc.get()) p->SetActive(true);
+    GameObject* menu = MenuUnit.get();
+    auto* m = menu ? menu->GetComponent<castra::MenuUnit>() : nullptr;
+    if (!m) return;
+    m->PassValuestoProc();
+    // The menu closes: a menu left open beside a trainer holding its queue could start a second
+    // queue, and the next hand-over would write over the first.
+    if (!menu->activeInHierarchy()) return;
+    MainMenu* mm = nullptr;
+    int tab = -1;
+    if (shopHolding(scene(), menu, mm, tab))
+        mm->OnCloseShop();
+    else
+        menu->SetActive(false);
 }
 
 CASTRA_REGISTER_COMPONENT(Relay)

@@ -942,6 +942,28 @@ FOOT_LOOKS = {
                              belt="rope"),
 }
 
+# The training menu's other units: drawn for their icons only.
+UNIT_LOOKS = {
+    "archer": Look(tunic="darkgreen", body="leather", helmet="galea", helmet_mat="iron",
+                   weapon="staff", belt="brown", cloak="brown"),
+    "slinger": Look(tunic="ochre", body="wool", hair="brownhair", weapon="stick", belt="leather"),
+    "engineer": Look(tunic="brown", body="leather", helmet="galea", helmet_mat="iron",
+                     weapon="stick", belt="rope", shield="round", shield_mat="wood"),
+    "medic": Look(tunic="linen", body="linen", hair="grey", beard="long", belt="red",
+                  cloak="darkred"),
+    "standard_bearer": Look(tunic="red", body="steel", pauldrons="steel", helmet="galea",
+                            cloak="brown", weapon="staff", shield="round", shield_mat="darkred"),
+    "praetorian": Look(tunic="darkblue", body="gold", pauldrons="gold", helmet="galea",
+                       helmet_mat="gold", crest="darkblue", shield="scutum", shield_mat="darkblue",
+                       weapon="gladius", greaves="gold", cloak="darkblue"),
+    "augur": Look(tunic="linen", body="linen", dress="linen", cloak="darkred", hair="grey",
+                  bald=True, weapon="staff", belt="gold"),
+}
+UNIT_RIDER_LOOKS = {
+    "scout": (Look(tunic="ochre", body="leather", hair="brownhair", weapon="spear",
+                   cloak="brown", belt="leather"), "black", "ochre"),
+}
+
 FIGURE_W, FIGURE_H, FIGURE_FEET = 64, 96, (32, 82)
 FIGURE_SCALE = 1.12
 
@@ -951,7 +973,7 @@ def shadow(svg, cx, cy, rx, ry, strength=0.3):
 
 
 def foot_figure(name, clip, d_index, frame):
-    look = FOOT_LOOKS[name]
+    look = FOOT_LOOKS[name] if name in FOOT_LOOKS else UNIT_LOOKS[name]
     svg = Svg(FIGURE_W, FIGURE_H, 0.9)
     sc = Scene3(FIGURE_FEET, FIGURE_SCALE, line_width=0.9)
     theta = screen_heading(d_index)
@@ -1060,7 +1082,7 @@ class Horse:
 
 
 def rider_figure(name, clip, d_index, frame):
-    look, coat, cloth = RIDER_LOOKS[name]
+    look, coat, cloth = RIDER_LOOKS[name] if name in RIDER_LOOKS else UNIT_RIDER_LOOKS[name]
     svg = Svg(RIDER_W, RIDER_H, 0.9)
     # horse and rider lie down in a heap that would leave the picture at the bottom: the dying
     # frames are drawn a little higher up
@@ -3555,6 +3577,12 @@ def write_ui(cat, building_icons):
                 "head-up display, results")
     cat.put("icon_turtle", thumbnail(turtle_figure("walk", 5, 0), 96, 96, 0, (14, 22, 114, 104)),
             g, None, "")
+    for name in list(UNIT_LOOKS) + list(UNIT_RIDER_LOOKS):
+        fn = rider_figure if name in UNIT_RIDER_LOOKS else foot_figure
+        crop = (14, 4, 114, 104) if name in UNIT_RIDER_LOOKS else (4, 12, 60, 88)
+        cat.put("icon_" + name, thumbnail(fn(name, "walk", 5, 0), 96, 96, 0, crop), g, None,
+                "training menu")
+    cat.put("icon_laurel", icon_picture(64, lambda s, x, y, z: laurel(s, x, y, z * 0.4)), g, None, "competitions")
     for name, svg in building_icons.items():
         cat.put("icon_" + name, thumbnail(svg, 160, 128), g, None, "shop offer")
 

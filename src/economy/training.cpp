@@ -137,52 +137,74 @@ void MenuUnit::GetUnitsXML() {
         debugLog("MenuUnit: " + err.message);
 }
 
+UnitSlot readUnitSlot(const Catalogue& units, int32_t n) {
+    UnitSlot slot;
+    auto add = [&slot](const std::string& what) { slot.problem += (slot.problem.empty() ? "" : "; ") + what; };
+    const CatalogueRecord* r = n >= 0 && static_cast<size_t>(n) < units.size() ? &units.records[static_cast<size_t>(n)] : nullptr;
+    if (!r) {
+        add("the unit catalogue holds no record " + std::to_string(n) + " (it holds " + std::to_string(units.size()) + ")");
+        return slot;
+    }
+    CatalogueError e;
+    slot.time = requireInt(*r, "Time", e);
+    if (e) add(e.message);
+    else if (slot.time <= 0) add("its time " + std::to_string(slot.time) + " is not above 0");
+    CatalogueError c;
+    slot.cost = requireResCost(*r, c);
+    if (c) add(c.message);
+    else if (slot.cost < 0) add("its price " + std::to_string(slot.cost) + " is below 0");
+    CatalogueError g;
+    slot.goldBased = requireGoldBased(*r, g);
+    if (g) add(g.message);
+    slot.usable = slot.problem.empty();
+    return slot;
+}
+
+float queueMinutes(const std::array<int32_t, 12>& indexes, const std::array<int32_t, 12>& times, float slid,
+                   int32_t t) {
+    double total = 0;
+    for (size_t s = 0; s < indexes.size(); ++s) total += static_cast<double>(indexes[s]) * times[s];
+    return static_cast<float>(total - static_cast<double>(slid) * t);
+}
+
+void splitCountdown(float minutesLeft, float slid, int32_t t, int32_t& hours, int32_t& minutes, int32_t& seconds) {
+    if (!(minutesLeft > 0)) return;
+    const double whole = std::trunc(static_cast<double>(minutesLeft));
+    hours = whole32(whole / kMinutesPerHour);
+    minutes = whole32(std::fmod(whole, kMinutesPerHour));
+    seconds = whole32(60.0 - std::fmod(static_cast<double>(slid) * t * 60.0, 60.0));
+}
+
 // Every slot is checked once: a slot whose record or scene objects are broken is disabled, with
 // one log line naming what is wrong, and nothing ever reads its time or its price.
 void MenuUnit::UpdateXMLData() {
     for (int32_t n = 0; n < numberOfUnits; ++n) {
         const auto s = static_cast<size_t>(n);
-        std::string wrong;
-        auto add = [&wrong](const std::string& what) { wrong += (wrong.empty() ? "" : "; ") + what; };
-        const CatalogueRecord* r = static_cast<size_t>(n) < units.size() ? &units.records[s] : nullptr;
-        int32_t time = 0, cost = 0;
-        if (!r) {
-            add("the unit catalogue holds no record " + std::to_string(n) + " (it holds " +
-                std::to_string(units.size()) + ")");
-        } else {
-            CatalogueError e;
-            time = requireInt(*r, "Time", e);
-            if (e) add(e.message);
-            else if (time <= 0) add("its time " + std::to_string(time) + " is not above 0");
-            CatalogueError c;
-            cost = requireResCost(*r, c);
-            if (c) add(c.message);
-            else if (cost < 0) add("its price " + std::to_string(cost) + " is below 0");
-            CatalogueError g;
-            goldBased_[s] = requireGoldBased(*r, g);
-            if (g) add(g.message);
-        }
+        UnitSlot slot = readUnitSlot(units, n);
+        auto add = [&slot](const std::string& what) { slot.problem += (slot.problem.empty() ? "" : "; ") + what; };
         QIndex* q = qindexOf(n);
         if (!q) add("its queue button (with a QIndex) is missing");
         else if (q->objindex != n) add("its queue button stands for slot " + std::to_string(q->objindex));
         if (!bar(n)) add("its progress bar is missing");
 
-        usable_[s] = wrong.empty();
+        usable_[s] = slot.problem.empty();
         if (GameObject* b = entry(UnitButtons, n))
             if (auto* button = b->GetComponent<Button>()) button->interactable = usable_[s];
+        const CatalogueRecord* r = record(n);
         if (r)
             if (const std::string* name = r->find("Name")) setLabel(CreatureNames, n, *name);
         if (!usable_[s]) {
-            debugLog("MenuUnit: unit slot " + std::to_string(n) + " is disabled: " + wrong);
+            debugLog("MenuUnit: unit slot " + std::to_string(n) + " is disabled: " + slot.problem);
             trainingTimes[s] = 0;
             setLabel(CreaturePrices, n, "-");
             continue;
         }
-        trainingTimes[s] = time;
-        resCost_[s] = cost;
+        trainingTimes[s] = slot.time;
+        resCost_[s] = slot.cost;
+        goldBased_[s] = slot.goldBased;
         setLabel(CreaturePrices, n, *r->find("ResCost"));
         if (GameObject* icon = entry(CostIcons, n))
-            if (auto* p = icon->GetComponent<Panel>()) p->texture = goldBased_[s] ? goldIcon : manaIcon;
+            if (auto* p = icon->GetComponent<Panel>()) p->texture = slot.goldBased ? goldIcon : manaIcon;
     }
 }
 
@@ -374,22 +396,13 @@ std::optional<int32_t> MenuUnit::crystalPrice(float t) {
 }
 
 void MenuUnit::UpdateTime() {
-    // Summed wide: twelve kinds of ten units of the longest time do not fit 32 bits.
-    double total = 0;
-    for (size_t s = 0; s < static_cast<size_t>(numberOfUnits); ++s)
-        total += static_cast<double>(trainingIndexes[s]) * trainingTimes[s];
     int32_t t = 0;
     if (GameObject* front = activeQueList.empty() ? nullptr : activeQueList.front().get())
         if (QIndex* q = front->GetComponent<QIndex>(); q && slotUsable(q->objindex))
             t = trainingTimes[static_cast<size_t>(q->objindex)];
     currentTrainingTime = t;
-    timeRemaining = static_cast<float>(total - static_cast<double>(currentSlidVal) * t);
-    if (timeRemaining > 0) {
-        const double minutesLeft = std::trunc(static_cast<double>(timeRemaining));
-        hours = whole32(minutesLeft / kMinutesPerHour);
-        minutes = whole32(std::fmod(minutesLeft, kMinutesPerHour));
-        seconds = whole32(60.0 - std::fmod(static_cast<double>(currentSlidVal) * t * 60.0, 60.0));
-    }
+    timeRemaining = queueMinutes(trainingIndexes, trainingTimes, currentSlidVal, t);
+    splitCountdown(timeRemaining, currentSlidVal, t, hours, minutes, seconds);
     const std::string text = countdownText(hours, minutes, seconds);
     if (!text.empty())
         if (Label* l = TimeLabel.get()) l->text = text;

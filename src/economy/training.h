@@ -26,6 +26,25 @@ class Stats;
 // kind still queued.
 using QueueEntry = Vec3;
 
+// A unit slot as the unit catalogue gives it. Usable only when its record exists with an
+// integer "Time" above 0, an integer "ResCost" of 0 or more and a "GoldBased"; otherwise
+// `problem` says what is wrong.
+struct UnitSlot {
+    bool usable = false;
+    int32_t time = 0, cost = 0;
+    bool goldBased = false;
+    std::string problem;
+};
+UnitSlot readUnitSlot(const Catalogue& units, int32_t n);
+
+// The time left of a queue, in minutes: every queued unit's time, less the part of the unit in
+// training (`slid` of its time `t`) already done. Summed wide, so that no catalogue overflows it.
+float queueMinutes(const std::array<int32_t, 12>& indexes, const std::array<int32_t, 12>& times, float slid,
+                   int32_t t);
+// Hours, minutes and seconds of the countdown for that time left; they keep their values when
+// no time is left.
+void splitCountdown(float minutesLeft, float slid, int32_t t, int32_t& hours, int32_t& minutes, int32_t& seconds);
+
 // What the menu and the background trainer share.
 class MenuUnitBase : public Behaviour, public MenuUnitBaseState {
 public:
@@ -93,6 +112,7 @@ public:
     bool slotUsable(int32_t n) const { return n >= 0 && n < numberOfUnits && usable_[static_cast<size_t>(n)]; }
     // The bar of a slot, 0 when it has none.
     float barValue(int32_t n) const;
+    void setBar(int32_t n, float v);
 
     Ref<Label> HintLabel;
     Ref<Label> TimeLabel;
@@ -129,7 +149,6 @@ private:
     const CatalogueRecord* record(int32_t n) const;
     QIndex* qindexOf(int32_t n) const;
     ProgressBar* bar(int32_t n) const;
-    void setBar(int32_t n, float v);
     void setLabel(const std::vector<ObjRef>& list, int32_t n, const std::string& text);
     void hint(const std::string& text);
     void message(const std::string& text);

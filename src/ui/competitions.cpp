@@ -9,6 +9,7 @@ namespace castra {
 void MenuCompetition::describe(Fields& f) {
     f.field("CompetitionsXML", CompetitionsXML);
     f.refs("Descriptions", Descriptions);
+    f.ref("Screen", Screen);
     f.handler("Open", [this] { Open(); });
     f.handler("Close", [this] { Close(); });
 }
@@ -35,8 +36,12 @@ void MenuCompetition::Start() {
     }
 }
 
-void MenuCompetition::Open() { gameObject()->SetActive(true); }
-void MenuCompetition::Close() { gameObject()->SetActive(false); }
+void MenuCompetition::Open() {
+    if (GameObject* s = Screen.get()) s->SetActive(true);
+}
+void MenuCompetition::Close() {
+    if (GameObject* s = Screen.get()) s->SetActive(false);
+}
 
 CASTRA_REGISTER_COMPONENT(MenuCompetition)
 

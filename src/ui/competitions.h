@@ -25,6 +25,7 @@ public:
     Catalogue competitions;
     CatalogueRecord dictionary;
     std::vector<ObjRef> Descriptions; // competitionsNo labels, in list order
+    ObjRef Screen;                    // what Open shows and Close hides
 };
 
 } // namespace castra

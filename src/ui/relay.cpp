@@ -47,20 +47,22 @@ void Relay::ActivateMenuUnit() {
     if (currentTab != 2) return;
     GameObject* menu = MenuUnit.get();
     if (!menu) return;
-    menu->SetActive(true);
-    if (!menu->activeInHierarchy()) {
-        // The screen it lives in opens too (the shop on the menu's tab), unless input is held.
-        MainMenu* mm = nullptr;
-        int tab = -1;
-        if (GameObject* shop = shopHolding(scene(), menu, mm, tab); shop && tab >= 0) {
-            if (!shop->activeInHierarchy()) {
-                mm->OnActivateButton(tab);
-            } else if (auto* ms = shop->GetComponent<MenuShop>()) {
+    // The screen it lives in opens too: the shop, on the menu's tab (unless input is held, while
+    // a building is on the pad: then nothing opens).
+    MainMenu* mm = nullptr;
+    int tab = -1;
+    if (GameObject* shop = shopHolding(scene(), menu, mm, tab); shop && tab >= 0) {
+        if (!shop->activeInHierarchy()) {
+            mm->OnActivateButton(tab);
+        } else if (!menu->activeInHierarchy() || MenuShopState::prevSelection != tab) {
+            if (auto* ms = shop->GetComponent<MenuShop>()) {
                 MenuShopState::curSelection = tab;
                 ms->SelectTab();
             }
         }
+        if (!shop->activeInHierarchy()) return;
     }
+    menu->SetActive(true);
     if (!menu->activeInHierarchy()) return;
     if (auto* m = menu->GetComponent<castra::MenuUnit>()) m->LoadValuesfromProc();
 }

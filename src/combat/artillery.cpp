@@ -61,8 +61,8 @@ void ArtilleryPiece::Shoot() {
     Animator* a = clips();
     if (!a || !a->hasClip(shootClip()))
         note(std::string("has no \"") + shootClip() + "\" clip: it shoots at once");
-    else
-        a->Play(shootClip());
+    else if (!a->IsPlaying(shootClip()))
+        a->Play(shootClip()); // a tap during the clip does not start it again
     if (BuildingCreator* bc = BC.get()) bc->CloseArtiBuild();
 }
 

@@ -1,7 +1,10 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+
+#include <signal.h>
 
 #include "platform/scene_file.h"
 #include "platform/sprite.h"
@@ -11,6 +14,23 @@ namespace castra {
 
 namespace {
 Engine* g_current = nullptr;
+volatile std::sig_atomic_t g_quitSignal = 0;
+extern "C" void onQuitSignal(int) { g_quitSignal = 1; }
+} // namespace
+
+void Engine::quitOnSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+bool Engine::quitSignalled() { return g_quitSignal != 0; }
+
+void Engine::quit() {
+    if (device_.quitRequested()) return;
+    applicationPause(true);
+    device_.Quit();
 }
 
 Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend)
@@ -37,6 +57,16 @@ std::string Engine::contentPath(const std::string& relative) const {
     fs::path b = fs::path(config_.generatedDir) / relative;
     if (fs::exists(b, ec)) return b.string();
     return a.string();
+}
+
+const TextTable& Engine::texts(int language) {
+    const int i = language == 1 ? 1 : 0;
+    if (!texts_[i]) {
+        texts_[i] = std::make_unique<TextTable>();
+        std::string err;
+        if (!texts_[i]->readFile(contentPath(i == 1 ? "texts/fr.txt" : "texts/en.txt"), err)) log_.line(err);
+    }
+    return *texts_[i];
 }
 
 bool Engine::loadSceneNow(const std::string& name, std::string* error) {
@@ -75,6 +105,10 @@ void Engine::setListenerVolume(float v) {
 void Engine::guiDrawTexture(Rect rect, const std::string& texture) { drawList_.gui.push_back({rect, texture}); }
 
 void Engine::runFrame() {
+    if (g_quitSignal) {
+        quit();
+        return;
+    }
     double dt = backend_->beginFrame();
     lastDelta_ = dt;
     inFrame_ = true;
@@ -307,7 +341,7 @@ void Engine::gatherDrawList() {
                     d.text = bt->text;
                     d.fontSize = bt->fontSize * k;
                     d.colour = bt->colour;
-                    if (!bt->interactable) d.alpha *= 0.5f;
+                    if (!bt->interactable || bt->dimmed) d.alpha *= 0.5f;
                 } else {
                     continue;
                 }

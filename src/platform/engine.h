@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/texts.h"
 #include "platform/time.h"
 
 namespace castra {
@@ -64,6 +65,9 @@ public:
     Scene& emptyScene(const std::string& name);
     // Path of a content file, looked for in the content folder, then in what the build made.
     std::string contentPath(const std::string& relative) const;
+    // The table of the game's own texts of a language (0 English, 1 French), read from
+    // content/texts/ on first use; a table that cannot be read is logged and left empty.
+    const TextTable& texts(int language);
 
     // One frame.
     void runFrame();
@@ -81,6 +85,13 @@ public:
 
     // The application goes to the background (true) or comes back (false).
     void applicationPause(bool paused);
+    // Every way out of the game comes here: the scene hears the application pause (which
+    // writes the save) and then the run ends. A second call does nothing.
+    void quit();
+    // SIGTERM, SIGINT and SIGHUP end the run through quit() at the start of the next frame.
+    static void quitOnSignals();
+    // A signal asked the run to end (tests).
+    static bool quitSignalled();
     // Told of every pause or resume, and whether it came inside a frame (from the backend's
     // events) or between frames (a script); for recording a run.
     void setPauseObserver(std::function<void(bool paused, bool inFrame)> f) { pauseObserver_ = std::move(f); }
@@ -138,6 +149,7 @@ private:
     bool paused_ = false;
     float listenerVolume_ = 1;
     DrawList drawList_;
+    std::unique_ptr<TextTable> texts_[2];
 };
 
 } // namespace castra

@@ -1,12 +1,15 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <box2d/box2d.h>
 
 #include "platform/behaviour.h"
 #include "platform/registry.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/number_text.h"
 
 namespace castra {
 
@@ -15,7 +18,8 @@ constexpr int kLayers = static_cast<int>(Layer::Count);
 const char* const kLayerNames[kLayers] = {"Default", "Figure", "Footprint", "Obstacle", "Projectile", "Building", "Edge"};
 
 // Who touches whom. Figures never touch footprints; footprints touch only footprints and
-// obstacles; projectiles touch only figures and buildings.
+// obstacles; obstacles (ground no building may stand on: walls, shore, sea) touch only
+// footprints; projectiles touch only figures and buildings.
 struct LayerMatrix {
     bool m[kLayers][kLayers];
     LayerMatrix() {
@@ -27,6 +31,7 @@ struct LayerMatrix {
         };
         for (int i = 0; i < kLayers; ++i) {
             set(Layer::Footprint, Layer(i), false);
+            set(Layer::Obstacle, Layer(i), false);
             set(Layer::Projectile, Layer(i), false);
         }
         set(Layer::Footprint, Layer::Footprint, true);
@@ -181,6 +186,40 @@ Collider* PhysicsWorld::topmostAt(Vec2 p) {
     return q.best;
 }
 
+Collider* PhysicsWorld::overlapping(Collider* c, const std::function<bool(Collider*)>& accept) {
+    if (!c) return nullptr;
+    syncBodies();
+    b2Body* mine = c->body();
+    if (!mine || !mine->IsEnabled() || !mine->GetFixtureList()) return nullptr;
+    b2Fixture* fm = mine->GetFixtureList();
+    struct Query : b2QueryCallback {
+        Collider* self = nullptr;
+        b2Fixture* fm = nullptr;
+        const std::function<bool(Collider*)>* accept = nullptr;
+        Collider* found = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            Collider* o = colliderOf(f);
+            if (o == self || !o->isEnabled() || !f->GetBody()->IsEnabled()) return true;
+            GameObject* go = o->gameObject();
+            if (!go->activeInHierarchy() || go->destroyPending()) return true;
+            if (!PhysicsWorld::layersTouch(self->layer, o->layer)) return true;
+            if (!b2TestOverlap(fm->GetShape(), 0, f->GetShape(), 0, fm->GetBody()->GetTransform(),
+                               f->GetBody()->GetTransform()))
+                return true;
+            if (*accept && !(*accept)(o)) return true;
+            found = o;
+            return false;
+        }
+    } q;
+    q.self = c;
+    q.fm = fm;
+    q.accept = &accept;
+    b2AABB box;
+    fm->GetShape()->ComputeAABB(&box, mine->GetTransform(), 0);
+    world_->QueryAABB(&q, box);
+    return q.found;
+}
+
 // ---- Collider
 
 void Collider::describe(Fields& f) {
@@ -188,6 +227,7 @@ void Collider::describe(Fields& f) {
     f.field("width", width);
     f.field("height", height);
     f.field("radius", radius);
+    f.field("points", points);
     f.field("offsetX", offsetX);
     f.field("offsetY", offsetY);
     f.field("layer", layerName);
@@ -226,6 +266,21 @@ bool Collider::containsPoint(Vec2 p) const {
     Vec3 o = gameObject()->position();
     float cx = o.x + offsetX, cy = o.y + offsetY;
     if (shape == "circle") return (p - Vec2{cx, cy}).length() <= radius;
+    if (shape == "polygon") {
+        const std::vector<Vec2> pts = polygon();
+        if (pts.size() < 3) return false;
+        // Inside a convex polygon: on the same side of every edge.
+        int sign = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            Vec2 a{cx + pts[i].x, cy + pts[i].y}, b{cx + pts[(i + 1) % pts.size()].x, cy + pts[(i + 1) % pts.size()].y};
+            float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (s == 0) continue;
+            if (sign == 0) sign = s;
+            else if (s != sign) return false;
+        }
+        return true;
+    }
     return p.x >= cx - width / 2 && p.x <= cx + width / 2 && p.y >= cy - height / 2 && p.y <= cy + height / 2;
 }
 
@@ -248,7 +303,15 @@ void Collider::ensureBody() {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     b2PolygonShape box;
     b2CircleShape circle;
-    if (shape == "circle") {
+    b2PolygonShape poly;
+    const std::vector<Vec2> pts = shape == "polygon" ? polygon() : std::vector<Vec2>{};
+    if (pts.size() >= 3) {
+        b2Vec2 v[b2_maxPolygonVertices];
+        for (size_t i = 0; i < pts.size(); ++i)
+            v[i].Set(pts[i].x / PhysicsWorld::kUnitsPerMetre, pts[i].y / PhysicsWorld::kUnitsPerMetre);
+        poly.Set(v, static_cast<int32>(pts.size()));
+        fd.shape = &poly;
+    } else if (shape == "circle") {
         circle.m_radius = std::max(radius, 0.5f) / PhysicsWorld::kUnitsPerMetre;
         fd.shape = &circle;
     } else {
@@ -257,6 +320,37 @@ void Collider::ensureBody() {
         fd.shape = &box;
     }
     body_->CreateFixture(&fd);
+}
+
+std::vector<Vec2> Collider::polygon() const {
+    std::vector<Vec2> out;
+    std::string_view rest = points;
+    while (!rest.empty()) {
+        size_t a = rest.find_first_not_of(' ');
+        if (a == std::string_view::npos) break;
+        rest.remove_prefix(a);
+        size_t end = rest.find(' ');
+        std::string_view pair = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+        size_t comma = pair.find(',');
+        if (comma == std::string_view::npos) return {};
+        auto x = parseFloatText(pair.substr(0, comma));
+        auto y = parseFloatText(pair.substr(comma + 1));
+        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return {};
+        out.push_back({*x, *y});
+    }
+    if (out.size() < 3 || out.size() > static_cast<size_t>(b2_maxPolygonVertices)) return {};
+    // Corners too close together or all in a line make no shape Box2D can hold.
+    float area = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const Vec2& a = out[i];
+        const Vec2& b = out[(i + 1) % out.size()];
+        area += a.x * b.y - b.x * a.y;
+        for (size_t j = i + 1; j < out.size(); ++j)
+            if ((out[j] - a).length() < 1) return {};
+    }
+    if (std::fabs(area) < 2) return {};
+    return out;
 }
 
 void Collider::releaseBody() {

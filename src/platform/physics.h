@@ -3,6 +3,7 @@
 // anything, the game only hears when shapes begin, continue and stop touching.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@ public:
     bool isEnabled() const { return enabled && on_; }
 
     // Shape in world units, relative to the object's position.
-    std::string shape = "box"; // "box" or "circle"
+    std::string shape = "box"; // "box", "circle" or "polygon"
     float width = 100, height = 100, radius = 50;
+    // A polygon's corners, "x,y x,y ...": 3 to 8 of them, convex, relative to the object.
+    std::string points;
     float offsetX = 0, offsetY = 0;
     std::string layerName = "Default";
     Layer layer = Layer::Default;
@@ -43,6 +46,8 @@ public:
     // Whether a world point (x, y) lies inside the shape.
     bool containsPoint(Vec2 p) const;
     b2Body* body() const { return body_; }
+    // The polygon's corners as read from `points` (empty when they do not make a polygon).
+    std::vector<Vec2> polygon() const;
 
 private:
     friend class PhysicsWorld;
@@ -66,6 +71,9 @@ public:
     Collider* topmostAt(Vec2 worldPoint);
     // Makes missing bodies and moves every body to its object.
     void syncBodies();
+    // The first switched-on collider whose shape overlaps `c` where both stand now (not as of
+    // the last step), on a layer that touches c's, for which `accept` says yes; or null.
+    Collider* overlapping(Collider* c, const std::function<bool(Collider*)>& accept);
 
     static bool layersTouch(Layer a, Layer b);
     static void setLayersTouch(Layer a, Layer b, bool touch);

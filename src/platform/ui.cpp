@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 
+#include "platform/texts.h"
+
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -60,6 +62,11 @@ void Label::describe(Fields& f) {
     f.field("fontSize", fontSize);
     f.field("colour", colour);
     f.field("align", align);
+    f.field("textKey", textKey);
+}
+
+void Label::onLoaded() {
+    if (!textKey.empty()) text = gameText(textKey);
 }
 
 void ProgressBar::describe(Fields& f) {
@@ -86,6 +93,12 @@ void Button::describe(Fields& f) {
     f.field("fontSize", fontSize);
     f.field("colour", colour);
     f.field("interactable", interactable);
+    f.field("dimmed", dimmed);
+    f.field("textKey", textKey);
+}
+
+void Button::onLoaded() {
+    if (!textKey.empty()) text = gameText(textKey);
 }
 
 bool parseHandlerBinding(const std::string& text, std::string& object, std::string& cls, std::string& handler) {

@@ -51,7 +51,10 @@ class Label : public Widget {
 public:
     Label() { raycastTarget = false; }
     void describe(Fields& f) override;
+    void onLoaded() override;
     std::string text;
+    // When set, the text is this key's entry in the game's text table, in the game's language.
+    std::string textKey;
     float fontSize = 24;
     Colour colour{0.1f, 0.08f, 0.05f, 1};
     std::string align = "center"; // left, center, right
@@ -82,12 +85,16 @@ class Button : public Widget {
     CASTRA_COMPONENT(Button)
 public:
     void describe(Fields& f) override;
+    void onLoaded() override;
     std::string onClick;
     std::string texture;
     std::string text;
+    std::string textKey; // as a Label's
     float fontSize = 22;
     Colour colour;
     bool interactable = true;
+    // Drawn as disabled, yet still pressed: its handler explains why nothing can be done.
+    bool dimmed = false;
 
     // Runs the bound handler; false when nothing is bound or it cannot be found.
     bool press();

@@ -71,6 +71,7 @@ TEST(Contacts, LayersDecideWhoTouches) {
         {Layer::Footprint, Layer::Building, false},   {Layer::Projectile, Layer::Figure, true},
         {Layer::Projectile, Layer::Building, true},   {Layer::Projectile, Layer::Obstacle, false},
         {Layer::Projectile, Layer::Projectile, false}, {Layer::Figure, Layer::Edge, true},
+        {Layer::Figure, Layer::Obstacle, false},       {Layer::Obstacle, Layer::Obstacle, false},
     };
     for (const Case& c : cases) {
         test::TestWorld world;

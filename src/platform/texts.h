@@ -1,0 +1,39 @@
+#pragma once
+// The game's own texts in each language, read from one table per language in content/texts/
+// ("en.txt", "fr.txt"). A table is UTF-8 text, one entry a line:
+//
+//   # a comment
+//   camp.groundTaken = This ground is taken: move the building to free ground.
+//
+// The key runs to the first "=", the text from after it to the end of the line, both without
+// the spaces around them; "\n" in a text is a line break. A key given twice keeps its last
+// text. Texts quoted from the game's rules (advice, hiring and building messages) stay with
+// the behaviours that show them, letter for letter; the tables hold the rest (captions,
+// buttons, our own messages).
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace castra {
+
+class TextTable {
+public:
+    // Reads a table; false with a reason (file and line) on a line that is not "key = text".
+    bool read(std::string_view text, const std::string& fileName, std::string& error);
+    bool readFile(const std::string& path, std::string& error);
+    const std::string* find(std::string_view key) const;
+    const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
+
+private:
+    std::map<std::string, std::string, std::less<>> entries_;
+};
+
+// The text of a key in the running game's language (French when the device speaks French,
+// else English); the English text when the French table lacks it; the key itself, with a log
+// line, when neither has it.
+std::string gameText(std::string_view key);
+// The same in a given language: 1 French, 0 English.
+std::string gameText(std::string_view key, int language);
+
+} // namespace castra

@@ -1,0 +1,122 @@
+// The game's own texts: the table format, the language choice, and tables that hold every key
+// the code and the scenes use, in both languages.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "platform/texts.h"
+#include "platform/ui.h"
+#include "support/test_world.h"
+
+namespace castra {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(TextTable, ReadsKeysAndTextsAndRefusesOtherLines) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ok;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"spaces around both sides", "  a.b =  Hello there \n", true, "a.b", "Hello there"},
+        {"comments and blank lines", "# x = y\n\n\r\nk=v\r\n", true, "k", "v"},
+        {"an equals sign in the text", "k = 1 = 2\n", true, "k", "1 = 2"},
+        {"a line break", "k = one\\ntwo\n", true, "k", "one\ntwo"},
+        {"the last of a repeated key", "k = a\nk = b\n", true, "k", "b"},
+        {"an empty text", "k =\n", true, "k", ""},
+        {"UTF-8 as it is", "k = Démolir à côté\n", true, "k", "Démolir à côté"},
+        {"a line without equals", "k = a\njust words\n", false, nullptr, nullptr},
+        {"a line without a key", "k = a\n = text\n", false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextTable t;
+        std::string err;
+        EXPECT_EQ(t.read(c.text, "t.txt", err), c.ok);
+        if (c.ok) {
+            ASSERT_NE(t.find(c.key), nullptr);
+            EXPECT_EQ(*t.find(c.key), c.value);
+        } else {
+            EXPECT_NE(err.find("t.txt:2"), std::string::npos) << err;
+        }
+    }
+}
+
+TEST(GameText, SpeaksTheDevicesLanguageAndFallsBackToEnglish) {
+    test::TestWorld world;
+    EXPECT_EQ(gameText("camp.placeFirst"), "Place or cancel the building on the pad first.");
+    world.e().device().setSystemLanguage(SystemLanguage::French);
+    EXPECT_EQ(gameText("camp.placeFirst"), "Placez ou annulez d'abord le bâtiment en cours.");
+    EXPECT_EQ(gameText("camp.placeFirst", 0), "Place or cancel the building on the pad first.");
+    // A key no table has: the key itself, and a log line to find it by.
+    EXPECT_EQ(gameText("no.such.key"), "no.such.key");
+    EXPECT_TRUE(world.e().log().contains("No text for \"no.such.key\""));
+}
+
+TEST(GameText, ALabelsKeyGivesItsTextWhenTheSceneIsBuilt) {
+    test::TestWorld world;
+    world.e().device().setSystemLanguage(SystemLanguage::French);
+    std::string err;
+    ASSERT_TRUE(world.loadText(R"(<scene><object name="L"><Label text="x" textKey="camp.placeFirst"/></object>
+        <object name="B"><Button text="x" textKey="camp.groundTaken"/></object></scene>)",
+                               err))
+        << err;
+    EXPECT_EQ(world.scene().FindAny("L")->GetComponent<Label>()->text, gameText("camp.placeFirst", 1));
+    EXPECT_EQ(world.scene().FindAny("B")->GetComponent<Button>()->text, gameText("camp.groundTaken", 1));
+}
+
+// Every key used by the code (gameText("...")) and by the scenes and templates (textKey="...")
+// is in both tables, and both tables hold the same keys.
+TEST(GameText, BothTablesHoldEveryKeyInUse) {
+    const fs::path content = CASTRA_CONTENT_DIR;
+    TextTable en, fr;
+    std::string err;
+    ASSERT_TRUE(en.readFile((content / "texts/en.txt").string(), err)) << err;
+    ASSERT_TRUE(fr.readFile((content / "texts/fr.txt").string(), err)) << err;
+    std::set<std::string> enKeys, frKeys;
+    for (auto& [k, v] : en.entries()) enKeys.insert(k);
+    for (auto& [k, v] : fr.entries()) frKeys.insert(k);
+    EXPECT_EQ(enKeys, frKeys) << "the English and French tables hold different keys";
+
+    std::map<std::string, std::string> used; // key -> where
+    const std::regex inCode(R"re(gameText\("([^"]+)")re");
+    const std::regex inScene(R"re(textKey="([^"]+)")re");
+    const std::regex inTell(R"re(tell\("([^"]+)")re");
+    auto scan = [&](const fs::path& root, const std::vector<std::regex*>& patterns) {
+        for (auto& f : fs::recursive_directory_iterator(root)) {
+            if (!f.is_regular_file()) continue;
+            const std::string text = readAll(f.path());
+            for (const std::regex* re : patterns)
+                for (std::sregex_iterator it(text.begin(), text.end(), *re), end; it != end; ++it)
+                    used[(*it)[1]] = f.path().string();
+        }
+    };
+    std::regex a = inCode, b = inScene, c = inTell;
+    scan(content.parent_path() / "src", {&a, &c});
+    scan(content / "scenes", {&b});
+    scan(content / "prefabs", {&b});
+    ASSERT_FALSE(used.empty());
+    for (auto& [key, where] : used) {
+        EXPECT_NE(en.find(key), nullptr) << key << " (used in " << where << ") is not in en.txt";
+        EXPECT_NE(fr.find(key), nullptr) << key << " (used in " << where << ") is not in fr.txt";
+    }
+}
+
+} // namespace
+} // namespace castra

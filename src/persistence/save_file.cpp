@@ -25,6 +25,8 @@ constexpr std::string_view kEnd2Marker = "###EOF2###";
 
 constexpr int32_t kLastBuildingKind = 4;
 constexpr int32_t kLastTurn = 12;
+// Every whole number up to 2^24 is exact in a 32-bit float; past it some are not.
+constexpr int32_t kMaxExactGold = 1 << 24;
 // A broken file gets this many lines in the log, then one line saying there are more.
 constexpr int32_t kMaxLoggedLines = 20;
 
@@ -122,11 +124,13 @@ public:
 
     void readStats(std::size_t at, std::string_view value) {
         const auto parts = splitCommas(value);
-        // Gold: written as whole digits; a decimal amount is taken too rather than lost.
-        if (const auto gold = parseFloatText(parts[0]))
-            StatsState::gold = *gold;
+        // Gold: whole digits the purse holds exactly; anything else would give a fractional or
+        // inexact purse.
+        const auto gold = parseIntText(parts[0]);
+        if (gold && *gold >= -kMaxExactGold && *gold <= kMaxExactGold)
+            StatsState::gold = static_cast<float>(*gold);
         else
-            problem(at, "gold \"" + quoteForLog(parts[0]) + "\" is not a number; kept " +
+            problem(at, "gold \"" + quoteForLog(parts[0]) + "\" is not a whole number from -16777216 to 16777216; kept " +
                             formatWholeText(StatsState::gold));
         if (parts.size() >= 2)
             readCount(at, "jewels", parts[1], StatsState::crystals);
@@ -184,7 +188,7 @@ std::vector<SavedBuilding> buildingsToSave() {
     return out;
 }
 
-std::string buildSaveText() {
+std::string buildSaveText(float pendingRefund) {
     std::string text;
     const auto line = [&text](std::string_view s) {
         text += s;
@@ -203,7 +207,7 @@ std::string buildSaveText() {
     line(kTurtleMarker);
     line(std::to_string(ManagerState::tTurtle));
     line(kStatsMarker);
-    line(formatWholeText(StatsState::gold) + "," + std::to_string(StatsState::crystals) + "," +
+    line(formatWholeText(StatsState::gold + pendingRefund) + "," + std::to_string(StatsState::crystals) + "," +
          std::to_string(MapState::sceneIndex));
     line(kEnd1Marker);
     line(kEnd2Marker);
@@ -348,7 +352,8 @@ SaveFileSystem& posixSaveFileSystem() {
     return fs;
 }
 
-bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSystem& fs) {
+bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSystem& fs,
+                   float pendingRefund) {
     const auto say = [&log](const std::string& s) {
         if (log)
             log(s);
@@ -359,7 +364,7 @@ bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSy
     }
     const std::string path = saveFilePath(dataFolder);
     const std::string temp = dataFolder + "/" + std::string(kSaveTempName);
-    const std::string text = buildSaveText();
+    const std::string text = buildSaveText(pendingRefund);
 
     const auto failed = [&](const char* step, const std::string& target, int err) {
         say(std::string("Game not saved: ") + step + " " + target + " failed: " + errorText(err));

@@ -43,8 +43,10 @@ struct SavedBuilding {
 // the army left the camp with. At most 100.
 std::vector<SavedBuilding> buildingsToSave();
 
-// The whole text of the save file for the current state, LF line ends.
-std::string buildSaveText();
+// The whole text of the save file for the current state, LF line ends. `pendingRefund` is gold
+// paid for a building still on the pad: a cancel would give it back, so the save counts it as
+// the purse's (the live purse is not changed).
+std::string buildSaveText(float pendingRefund = 0);
 
 // What a reading found.
 struct SaveReadReport {
@@ -65,7 +67,9 @@ struct SaveReadReport {
 //    not a finite number: the building pair is passed over;
 //  - a turn outside 1 to 12: passed over, the turn stays as it was;
 //  - building pairs past the 100th: passed over (one log line says how many).
-// The gold is read as a whole or decimal number. Does not touch step, oneLoad or gameLoaded.
+// The gold is read as a whole number that the purse (a 32-bit float) holds exactly, from -2^24
+// to 2^24; anything else is passed over with a log line. Does not touch step, oneLoad or
+// gameLoaded.
 SaveReadReport readSaveText(std::string_view text, const SaveLog& log);
 
 // The file operations of saving and loading, so that a test can make any of them fail. Each
@@ -96,7 +100,7 @@ SaveFileSystem& posixSaveFileSystem();
 // rename the old save is untouched (a failure of the last folder sync leaves the new file in
 // place, not yet known to be on disk).
 bool writeSaveFile(const std::string& dataFolder, const SaveLog& log,
-                   SaveFileSystem& fs = posixSaveFileSystem());
+                   SaveFileSystem& fs = posixSaveFileSystem(), float pendingRefund = 0);
 
 enum class SaveLoadOutcome {
     NotStarted, // oneLoad was false: a reading is under way, or an earlier one found no file

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "camp/building_creator.h"
 #include "persistence/save_file.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -32,7 +33,13 @@ void SaveLoad::OnApplicationPause(bool paused) {
 
 void SaveLoad::SaveGame() {
     Log& l = log();
-    writeSaveFile(device().persistentDataPath(), [&l](const std::string& line) { l.line(line); });
+    // A building bought and still on the pad is not in the registry yet: its price is saved
+    // as the refund a cancel would give, so quitting never loses it.
+    float refund = 0;
+    if (GameObject* o = scene().FindAny("BuildingCreator"))
+        if (auto* bc = o->GetComponent<BuildingCreator>()) refund = bc->refundDue();
+    writeSaveFile(
+        device().persistentDataPath(), [&l](const std::string& line) { l.line(line); }, posixSaveFileSystem(), refund);
 }
 
 void SaveLoad::LoadGame() {

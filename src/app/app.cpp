@@ -108,6 +108,8 @@ int runGame(const AppOptions& o) {
     }
 
     Engine engine(cfg, std::move(backend));
+    // Killed or interrupted, the game saves and ends as when its window is closed.
+    Engine::quitOnSignals();
     std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);

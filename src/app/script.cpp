@@ -1,5 +1,8 @@
 #include "app/script.h"
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -19,7 +22,7 @@ struct Syntax {
 };
 const Syntax kCommands[] = {
     {"frames", 1, 1}, {"seconds", 1, 1}, {"call", 1, 0},  {"tap", 2, 2},    {"drag", 5, 5},  {"pinch", 3, 3},
-    {"back", 1, 1},   {"pause", 0, 0},   {"resume", 0, 0}, {"set", 2, 0},   {"dump", 1, 0},
+    {"back", 1, 1},   {"pause", 0, 0},   {"resume", 0, 0}, {"set", 2, 0},   {"dump", 1, 0},  {"wait", 1, 1},
 };
 
 bool number(const std::string& s, double& out) {
@@ -73,6 +76,7 @@ bool parseScript(const std::string& text, const std::string& fileName, Script& o
             (c.numbers.back() < 1 || c.numbers.back() != std::floor(c.numbers.back()) || c.numbers.back() > 1e6))
             return at(c.name + " needs a whole number of frames of at least 1");
         if (c.name == "seconds" && (c.numbers[0] < 0 || c.numbers[0] > 1e7)) return at("seconds must be 0 or more");
+        if (c.name == "wait" && (c.numbers[0] < 0 || c.numbers[0] > 3600)) return at("wait takes 0 to 3600 seconds");
         if (c.name == "call") {
             std::string obj, cls, handler;
             if (!parseHandlerBinding(c.args[0], obj, cls, handler) || !obj.empty())
@@ -214,6 +218,13 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string& error) {
         }
         engine_.queueInput(InputFrame{}); // and let go
         frames(k + 1);
+    } else if (c.name == "wait") {
+        // Real time passes with no frame: the game stands still, and a signal that asks it to
+        // end is answered at once (end-to-end tests of quitting).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(n[0]);
+        while (std::chrono::steady_clock::now() < until && !Engine::quitSignalled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (Engine::quitSignalled()) engine_.quit();
     } else if (c.name == "pause") {
         engine_.applicationPause(true);
     } else if (c.name == "resume") {

@@ -13,7 +13,9 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/texts.h"
 #include "platform/ui.h"
 #include "ui/menus.h"
 #include "ui/relay.h"
@@ -58,9 +60,18 @@ std::string BuildingCreator::notEnoughGoldText(int32_t lang) {
     return lang == 1 ? "Pas assez d'or. Achetez de l'or" : "Not enough gold. Get More gold.";
 }
 
-std::string BuildingCreator::registryFullText(int32_t lang) {
-    return lang == 1 ? "Le camp est plein. Demolissez un batiment pour en construire un autre."
-                     : "The camp is full. Demolish a building to build another.";
+std::string BuildingCreator::registryFullText(int32_t lang) { return gameText("camp.registryFull", lang); }
+
+// The first entry a new building can take: a demolished or cleared one (state -10) of the camp,
+// else the next one; -1 when the registry is full. On the village battlefield entries are
+// never taken again (the battle's results read every house it laid out).
+int32_t BuildingCreator::freeEntry() const {
+    if (TopManagerState::step < 100) {
+        const int32_t n = std::clamp(nBuildings, int32_t{0}, kBuildingSlots);
+        for (int32_t i = 0; i < n; ++i)
+            if (buildingstate[i] == kClearedState) return i;
+    }
+    return nBuildings >= 0 && nBuildings < kBuildingSlots ? nBuildings : -1;
 }
 
 // ---- set-up
@@ -259,7 +270,7 @@ void BuildingCreator::placeArrows() {
 void BuildingCreator::build(int kind) {
     // One selection at a time: a purchase while another is on the pad, chosen or being
     // removed would strand it.
-    if (busy()) return;
+    if (busy()) return tell("camp.placeFirst");
     currentSelection = kind;
     VerifyConditions();
 }
@@ -273,7 +284,7 @@ void BuildingCreator::VerifyConditions() {
     Stats* st = stats();
 
     // A full registry refuses the purchase before anything is paid.
-    if (nBuildings >= kBuildingSlots) {
+    if (freeEntry() < 0) {
         if (menu) {
             menu->OnCloseShop();
             menu->constructionGreenlit = false;
@@ -399,7 +410,9 @@ void BuildingCreator::Move(int i) {
         GrassCollider* det = detector();
         GameObject* g = selectedGrass.get();
         if (!det || !g) return;
-        const bool over = grid::villageOverlap(pad->position().xy(), nBuildings, buildingx, buildingy, buildingtype);
+        // A piece chosen again is not in its own way.
+        const bool over = grid::villageOverlap(pad->position().xy(), nBuildings, buildingx, buildingy, buildingtype,
+                                               chosenEntry_);
         det->inCollision = over;
         colourSpritesUnder(g, over ? GrassCollider::kRed : GrassCollider::kClear);
     }
@@ -410,8 +423,17 @@ void BuildingCreator::Move(int i) {
 void BuildingCreator::OK() {
     if (removing_ || !selectedBuilding || !selectedGrass) return;
     GrassCollider* det = detector();
-    inCollision = det ? det->inCollision : false;
-    if (inCollision) return;
+    const bool moving = MovingPad && MovingPad->activeSelf();
+    if (TopManagerState::step < 100) {
+        // The ground is tested as it stands now: the contacts of the last physics step may not
+        // have seen the latest move yet. A chosen building kept where it stands is not tested.
+        inCollision = moving && overlapsNow();
+        if (det) det->inCollision = inCollision;
+        if (inCollision) colourSpritesUnder(selectedGrass.get(), GrassCollider::kRed);
+    } else {
+        inCollision = det ? det->inCollision : false;
+    }
+    if (inCollision) return tell("camp.groundTaken");
     if (isReselect) DeactivateStatsObjObjPad();
     PlaceObject();
 }
@@ -438,7 +460,8 @@ void BuildingCreator::PlaceObject() {
         store = requireInt(*r, "StoreCap", err);
         if (err) return fail(err.message);
     }
-    if (!chosen && nBuildings >= kBuildingSlots) return fail("the building registry is full");
+    const int32_t entry = chosen ? chosenEntry_ : freeEntry();
+    if (entry < 0) return fail("the building registry is full");
 
     selectedConstruction.reset();
     GameObject* site = nullptr;
@@ -513,15 +536,16 @@ void BuildingCreator::PlaceObject() {
         clearSelection();
         return;
     }
-    const int32_t n = nBuildings;
+    const int32_t n = entry;
     buildingx[n] = at.x;
     buildingy[n] = at.y;
     buildingtype[n] = kind;
     buildingstate[n] = 1;
+    buildingspop[n] = 0;
     if (details) details->nBuildings = n;
     if (site)
         if (auto* sd = site->GetComponent<BuildingDetails>()) sd->nBuildings = n;
-    ++nBuildings;
+    if (n == nBuildings) ++nBuildings;
 
     if (nBuildingsHouse != 0) {
         if (GameObject* arrow = Find("ArrowFast")) arrow->SetActive(false);
@@ -539,10 +563,69 @@ void BuildingCreator::PlaceObject() {
 
 void BuildingCreator::Cancel() {
     if (removing_ || !selectedBuilding || !selectedGrass) return;
+    // A chosen building being moved goes back where it stood, as it was; only the
+    // confirmation screen's Demolish removes it.
+    if (chosenEntry_ >= 0 && MovingPad && MovingPad->activeSelf()) return putBack();
     // Far away at once, so its contacts end.
     if (GameObject* g = selectedGrass.get()) g->translate({10000, 10000, 10});
     removing_ = true;
     after(0.25, [this] { removeSelection(); });
+}
+
+void BuildingCreator::putBack() {
+    GameObject* b = selectedBuilding.get();
+    GameObject* g = selectedGrass.get();
+    const int32_t e = chosenEntry_;
+    const float x = buildingx[e], y = buildingy[e];
+    const bool ready = isReadyWhenPlaced(b->tag);
+    b->setParent(BuildingsGroup.get());
+    b->setPosition({x, y, grid::kPlacedBuildingZ});
+    g->setParent(b);
+    g->setPosition({x + grid::kFootprintDx, y + grid::kFootprintDy,
+                    ready ? grid::kPlacedArtilleryGrassZ : grid::kPlacedGrassZ});
+    if (auto* sel = b->GetComponent<BuildingSelector>()) sel->isSelected = false;
+    if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
+    if (GrassCollider* det = detector()) det->switchOff();
+    showSpritesUnder(g, false);
+    show(MovingPad.get(), false);
+    show(BuildingSelectedPanel.get(), false);
+    show(ConfirmationScreen.get(), false);
+    DeactivateStatsObjObjPad();
+    setPause(false);
+    isReselect = false;
+    displacedonZ = false;
+    debugLog("CancelObject");
+    clearSelection();
+}
+
+float BuildingCreator::refundDue() {
+    // A building chosen again stands in the registry at its old place: nothing is owed.
+    if (!selectedBuilding || isReselect || chosenEntry_ >= 0) return 0;
+    CatalogueError err;
+    const CatalogueRecord* r =
+        currentSelection >= 0 ? buildings.at(static_cast<size_t>(currentSelection), err) : nullptr;
+    if (!r) return 0;
+    const bool goldBased = requireGoldBased(*r, err);
+    const int32_t cost = goldBased && !err ? requireResCost(*r, err) : 0;
+    return err || !goldBased ? 0 : static_cast<float>(cost);
+}
+
+bool BuildingCreator::overlapsNow() {
+    GameObject* g = selectedGrass.get();
+    GrassCollider* mine = detector();
+    if (!g) return false;
+    auto otherFootprint = [mine](Collider* c) {
+        for (GameObject* o = c->gameObject(); o; o = o->parent())
+            if (auto* gc = o->GetComponent<GrassCollider>()) return gc != mine;
+        return true; // an obstacle of the scene
+    };
+    for (Collider* c : g->GetComponentsInChildren<Collider>())
+        if (c->isEnabled() && scene().physics().overlapping(c, otherFootprint)) return true;
+    return false;
+}
+
+void BuildingCreator::tell(const char* key) {
+    if (Stats* st = stats()) st->message(gameText(key, ilang));
 }
 
 void BuildingCreator::removeSelection() {
@@ -563,7 +646,7 @@ void BuildingCreator::removeSelection() {
     if (chosen) {
         // Demolished: its entry no longer stands and what it gave the camp is taken back.
         const int32_t e = chosenEntry_;
-        buildingstate[e] = -10;
+        buildingstate[e] = kClearedState;
         if (int32_t* c = buildingKindCounter(buildingtype[e], TopManagerState::step)) --*c;
     }
     if (GameObject* b = selectedBuilding.get()) Destroy(b);

@@ -80,6 +80,16 @@ public:
     int32_t chosenEntry() const { return chosenEntry_; }
     // The footprint detector of the current selection, or null.
     GrassCollider* detector() const;
+    // The gold a cancel would give back for the building on the pad now (a new purchase not
+    // yet placed, or one being removed): a save made meanwhile counts it as the purse's.
+    float refundDue();
+    // Whether the footprint of the selection overlaps another footprint or an obstacle where it
+    // stands now.
+    bool overlapsNow();
+    // The registry entry the next placement takes, or -1 when the registry is full.
+    int32_t freeEntry() const;
+    // A demolished or cleared registry entry.
+    static constexpr int32_t kClearedState = -10;
 
     // The texts, English or French.
     static std::array<std::string, 10> hintTexts(int32_t lang);
@@ -146,6 +156,9 @@ private:
     void placeArrows();
     void clearSelection();
     void removeSelection();
+    void putBack();
+    // One of our own messages on the message line, in the camp builder's language.
+    void tell(const char* key);
     void show(GameObject* o, bool on);
 
     Ref<Stats> stats_;

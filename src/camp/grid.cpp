@@ -64,9 +64,11 @@ bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out) {
     return false;
 }
 
-bool villageOverlap(Vec2 pad, int32_t count, const float* xs, const float* ys, const int32_t* kinds) {
+bool villageOverlap(Vec2 pad, int32_t count, const float* xs, const float* ys, const int32_t* kinds,
+                    int32_t skip) {
     const int32_t n = std::clamp(count, int32_t{0}, kBuildingSlots);
     for (int32_t j = 0; j < n; ++j) {
+        if (j == skip) continue;
         const float d = kinds[j] == 2 ? 515.0f : 380.0f;
         if (std::fabs(xs[j] - pad.x) < d && std::fabs(ys[j] - pad.y) < d) return true;
     }

@@ -43,7 +43,8 @@ bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out);
 
 // The village battlefield's overlap test: a spot overlaps a registry entry closer than 380 in
 // both x and y (515 for a kind 2 house), whatever the entry's state. `count` is read as 0 to
-// 100.
-bool villageOverlap(Vec2 pad, int32_t count, const float* xs, const float* ys, const int32_t* kinds);
+// 100. The entry `skip` (the piece being moved, or -1) is not tested.
+bool villageOverlap(Vec2 pad, int32_t count, const float* xs, const float* ys, const int32_t* kinds,
+                    int32_t skip = -1);
 
 } // namespace castra::grid

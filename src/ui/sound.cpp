@@ -201,7 +201,8 @@ void Settings::SoundBt() {
     if (StopSoundBt) StopSoundBt->SetActive(soundOn);
 }
 
-void Settings::ExitGame() { device().Quit(); }
+// "Leave the game": the save is written on the way out, as for every other way of quitting.
+void Settings::ExitGame() { engine().quit(); }
 
 CASTRA_REGISTER_COMPONENT(SoundFX)
 CASTRA_REGISTER_COMPONENT(Settings)

@@ -4,6 +4,7 @@
 #include "camp_fixture.h"
 
 #include "platform/device.h"
+#include "platform/texts.h"
 
 namespace castra {
 namespace {
@@ -399,9 +400,13 @@ TEST_F(CampTest, DemolishingAChosenBuildingTakesBackWhatItGave) {
     EXPECT_EQ(B::nOnager, 0);
     EXPECT_EQ(B::nBuildings, 2);
     EXPECT_EQ(Stats::gold, gold); // nothing refunded
-    // The ground is free again.
+    // The ground is free again, and the next building takes the first demolished entry.
     place(0);
-    EXPECT_EQ(B::nBuildings, 3);
+    EXPECT_EQ(B::nBuildings, 2);
+    EXPECT_EQ(B::buildingstate[0], 1);
+    EXPECT_EQ(B::buildingtype[0], 0);
+    EXPECT_EQ(scene().FindAny("TentSite")->GetComponent<BuildingDetails>()->nBuildings, 0);
+    EXPECT_EQ(B::buildingstate[1], -10);
 }
 
 TEST_F(CampTest, NothingIsChosenWhileSomethingElseIsUnderWay) {
@@ -618,6 +623,164 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+} // namespace
+} // namespace castra
+
+namespace castra {
+namespace {
+
+using test::CampTest;
+using B = BuildingCreatorState;
+
+// Cancelling a move puts the building back where it stood, as it was: its entry, its counters,
+// its depth, its footprint; nothing is demolished and nothing is refunded.
+TEST_F(CampTest, CancellingAMovePutsTheBuildingBackAsItWas) {
+    load();
+    place(0);
+    finishConstructions();
+    place(3, 3, 2);
+    ASSERT_EQ(B::nBuildings, 2);
+    const float gold = Stats::gold;
+    for (const char* tag : {"buildRomanTent", "doneOnager"}) {
+        SCOPED_TRACE(tag);
+        GameObject* b = scene().FindWithTag(tag);
+        ASSERT_NE(b, nullptr);
+        const int entry = b->GetComponent<BuildingDetails>()->nBuildings;
+        const Vec3 was = b->position();
+        GameObject* grass = b->children().back();
+        const Vec3 grassWas = grass->position();
+        b->GetComponent<BuildingSelector>()->OnTap();
+        bc()->ActivateMovingPad();
+        bc()->MoveNW();
+        world.frames(3);
+        bc()->Cancel();
+        world.frames(20);
+        ASSERT_EQ(scene().FindWithTag(tag), b) << "the building is still there";
+        EXPECT_EQ(b->position(), was);
+        EXPECT_EQ(b->parent(), scene().FindAny("BuildingsGroup"));
+        EXPECT_EQ(grass->parent(), b);
+        EXPECT_EQ(grass->position(), grassWas);
+        EXPECT_EQ(B::buildingstate[entry], 1);
+        EXPECT_EQ(B::buildingx[entry], was.x);
+        EXPECT_EQ(B::buildingy[entry], was.y);
+        EXPECT_FALSE(pad()->activeSelf());
+        EXPECT_FALSE(active("BuildingSelectedPanel"));
+        EXPECT_FALSE(relay()->pauseInput);
+        EXPECT_FALSE(bc()->busy());
+    }
+    EXPECT_EQ(B::nBuildings, 2);
+    EXPECT_EQ(B::nBuildingsLegion, 1);
+    EXPECT_EQ(B::nOnager, 1);
+    EXPECT_EQ(Stats::gold, gold);
+    // It can be chosen and moved again afterwards.
+    GameObject* tent = scene().FindWithTag("buildRomanTent");
+    tent->GetComponent<BuildingSelector>()->OnTap();
+    EXPECT_EQ(bc()->selectedBuilding.get(), tent);
+}
+
+// The tick tests the ground as it stands when pressed, not as the last physics step saw it.
+TEST_F(CampTest, ConfirmTestsTheGroundAsItStandsWhenPressed) {
+    load();
+    bc()->OnBuild0();
+    world.frames(2);
+    bc()->OK();
+    world.frames(2);
+    ASSERT_EQ(B::nBuildings, 1);
+    // A second tent on the same ground, confirmed before any physics step has seen it.
+    bc()->OnBuild0();
+    bc()->OK();
+    world.frames(1);
+    EXPECT_EQ(B::nBuildings, 1) << "two tents stacked on the same ground";
+    EXPECT_TRUE(pad()->activeSelf());
+    EXPECT_EQ(message(), gameText("camp.groundTaken", 0));
+    EXPECT_EQ(bc()->detector()->singleTiles.at(0)->colour, GrassCollider::kRed);
+    // Moved clear and confirmed in the same moment: the contact of the last step is stale.
+    for (int i = 0; i < 3; ++i) bc()->MoveNE();
+    bc()->OK();
+    EXPECT_EQ(B::nBuildings, 2);
+    EXPECT_FALSE(pad()->activeSelf());
+}
+
+// On the village battlefield a chosen artillery piece can be nudged near its own spot: its own
+// registry entry is not in its way, every other one still is.
+TEST_F(CampTest, AChosenArtilleryPieceIsNotInItsOwnWay) {
+    TopManagerState::step = 150;
+    load();
+    B::nOnager = 2;
+    bc()->placeOnager();
+    bc()->OK();
+    world.frames(1);
+    ASSERT_EQ(B::nBuildings, 1);
+    GameObject* onager = scene().FindWithTag("doneOnager");
+    onager->GetComponent<BuildingSelector>()->OnTap();
+    bc()->ActivateMovingPad();
+    bc()->MoveNE();
+    EXPECT_FALSE(bc()->detector()->inCollision);
+    bc()->OK();
+    EXPECT_FALSE(pad()->activeSelf());
+    EXPECT_EQ(B::buildingx[0], 128);
+    // A second piece near the first one is still refused.
+    bc()->placeOnager();
+    bc()->MoveNE();
+    EXPECT_TRUE(bc()->detector()->inCollision);
+}
+
+// Demolishing frees an entry: a full registry with a demolished entry still takes a purchase,
+// which goes into that entry.
+TEST_F(CampTest, APurchaseTakesADemolishedEntryOfAFullRegistry) {
+    load();
+    B::nBuildings = 100;
+    for (int i = 0; i < 100; ++i) {
+        B::buildingstate[i] = 1;
+        B::buildingx[i] = 9000;
+        B::buildingy[i] = 9000;
+    }
+    B::buildingstate[42] = -10;
+    bc()->OnBuild3();
+    ASSERT_TRUE(pad()->activeSelf());
+    world.frames(3);
+    bc()->OK();
+    EXPECT_EQ(B::nBuildings, 100);
+    EXPECT_EQ(B::buildingstate[42], 1);
+    EXPECT_EQ(B::buildingtype[42], 3);
+    EXPECT_EQ(scene().FindWithTag("doneOnager")->GetComponent<BuildingDetails>()->nBuildings, 42);
+    // Now full: refused with the message, before any payment.
+    const float gold = Stats::gold;
+    bc()->OnBuild0();
+    world.frames(1);
+    EXPECT_FALSE(pad()->activeSelf());
+    EXPECT_EQ(Stats::gold, gold);
+    EXPECT_EQ(message(), BuildingCreator::registryFullText(0));
+}
+
+// A building on the pad is owed back to a save made meanwhile; a chosen one is not (it stands
+// in the registry).
+TEST_F(CampTest, TheRefundDueFollowsTheCancelRule) {
+    load();
+    EXPECT_EQ(bc()->refundDue(), 0);
+    bc()->OnBuild0();
+    EXPECT_EQ(bc()->refundDue(), 2000);
+    bc()->Cancel();
+    EXPECT_EQ(bc()->refundDue(), 2000) << "during the removal's wait";
+    world.frames(20);
+    EXPECT_EQ(bc()->refundDue(), 0);
+    place(3);
+    scene().FindWithTag("doneOnager")->GetComponent<BuildingSelector>()->OnTap();
+    bc()->ActivateMovingPad();
+    EXPECT_EQ(bc()->refundDue(), 0);
+}
+
+// A purchase while another building is being placed says why nothing happens.
+TEST_F(CampTest, APurchaseDuringPlacementIsRefusedWithAWord) {
+    load();
+    bc()->OnBuild0();
+    const float gold = Stats::gold;
+    bc()->OnBuild1();
+    world.frames(1);
+    EXPECT_EQ(Stats::gold, gold);
+    EXPECT_EQ(message(), gameText("camp.placeFirst", 0));
+}
 
 } // namespace
 } // namespace castra

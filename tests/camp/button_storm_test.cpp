@@ -103,7 +103,9 @@ TEST_P(CampButtonStorm, AnyOrderOfPressesKeepsTheRegistryTrue) {
     EXPECT_FALSE(relay()->pauseInput);
     EXPECT_FALSE(pad()->activeSelf());
     checkConsistency("at the end");
-    EXPECT_GT(B::nBuildings, 3) << "the storm should have built something";
+    // (Demolished entries are taken again, so the registry's size does not tell; and a tick
+    // pressed over taken ground never places, so most random presses place nothing.)
+    EXPECT_GE(bc()->buildingIndex, 1) << "the storm should have built something";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CampButtonStorm, ::testing::Values(1, 2, 17));

@@ -3,7 +3,7 @@ set -euo pipefail
 CASTRA="$1"
 HERE="$2"
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+[ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # json FILE EXPR: evaluates a Python expression over the dump as d.
 json() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print($2)" "$1"; }

@@ -304,11 +304,7 @@ void SdlBackend::pauseApp(Engine& engine, bool paused) {
     if (engine.paused() != paused) engine.applicationPause(paused);
 }
 
-void SdlBackend::quit(Engine& engine) {
-    if (engine.device().quitRequested()) return;
-    pauseApp(engine, true); // the save is written on the way out
-    engine.device().Quit();
-}
+void SdlBackend::quit(Engine& engine) { engine.quit(); /* the save is written on the way out */ }
 
 void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
     using Kind = sdl::TouchTracker::Kind;

@@ -705,7 +705,7 @@ TEST_F(CampTest, ConfirmTestsTheGroundAsItStandsWhenPressed) {
 // On the village battlefield a chosen artillery piece can be nudged near its own spot: its own
 // registry entry is not in its way, every other one still is.
 TEST_F(CampTest, AChosenArtilleryPieceIsNotInItsOwnWay) {
-    TopManagerState::step = 150;
+    TopManagerState::step = 120; // the artillery is being placed; the attack has not begun
     load();
     B::nOnager = 2;
     bc()->placeOnager();

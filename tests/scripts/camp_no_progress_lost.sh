@@ -22,7 +22,7 @@ situation() {
 leaving() {
   case "$1" in
   exit) printf 'call Settings.ExitGame\nframes 5\n' ;;
-  pause) printf 'pause\nwait 60\n' ;;      # then killed with SIGKILL
+  pause) printf 'wait 60\n' ;;             # after the pause, killed with SIGKILL
   *) printf 'wait 60\n' ;;                 # then SIGTERM
   esac
 }
@@ -48,6 +48,9 @@ for way in exit sigterm sigterm-window pause; do
       printf 'frames 5\ncall BuildingCreator.OnBuild3\nframes 3\ncall BuildingCreator.OK\nframes 2\n'
       printf 'dump %s/base.json\n' "$dir"
       situation "$what"
+      # Going to the background writes the save at once; the mark follows it, so the kill
+      # that the mark allows always comes after the save.
+      if [ "$way" = pause ]; then printf 'pause\n'; fi
       printf 'dump %s/mark.json\n' "$dir"
       leaving "$way"
     } > "$dir/s.txt"
@@ -63,7 +66,7 @@ for way in exit sigterm sigterm-window pause; do
     wait_for_dump "$dir/mark.json" || { kill -KILL $pid 2>/dev/null; fail "$way/$what: the first run never got going: $(tail -3 "$dir/out.txt")"; }
     case "$way" in
     sigterm*) kill -TERM $pid ;;
-    pause) sleep 0.3; kill -KILL $pid ;;
+    pause) kill -KILL $pid ;;
     esac
     wait $pid 2>/dev/null || true
     [ -f "$dir/data/LegatusSave.txt" ] || fail "$way/$what: no save was written"

@@ -34,6 +34,8 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--script", o.script, "run the commands of a script file");
     app.add_option("--frames", o.frames, "end the run after N frames")->check(CLI::NonNegativeNumber);
     app.add_flag("--autoplay", o.autoplay, "play as a reasonable player would");
+    app.add_option("--turns", o.turns, "campaign turns the autoplay plays (default 1; 0: the camp only)")
+        ->check(CLI::Range(0, 1000));
     app.add_flag("--monkey", o.monkey, "tap, drag, pinch and press back at random");
     app.add_option("--dump-state", o.dumpState, "write the state dump (JSON) when the run ends");
     app.add_option("--screenshot", o.screenshot, "render frame N (--frames, default 60) to a PNG file");
@@ -159,7 +161,7 @@ int runGame(const AppOptions& o) {
         if (code == 0 && o.frames > 0)
             while (engine.time().frameCount < o.frames && !engine.device().quitRequested()) engine.runFrame();
     } else if (o.autoplay) {
-        Autoplayer::run(engine, o.frames, &std::cout);
+        Autoplayer::run(engine, o.frames, &std::cout, o.turns);
     } else if (o.monkey) {
         Monkey::run(engine, o.seed, o.frames > 0 ? o.frames : Monkey::kDefaultFrames);
     } else if (o.frames > 0) {

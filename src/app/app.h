@@ -14,6 +14,7 @@ struct AppOptions {
     std::string script;
     long frames = 0; // 0: no limit
     bool autoplay = false;
+    int turns = 1; // campaign turns the autoplayer plays (0: the camp only)
     bool monkey = false;
     std::string dumpState;
     std::string screenshot;

@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ostream>
@@ -60,8 +61,9 @@ int standing(int kind) {
 
 } // namespace
 
-Autoplayer::Autoplayer(Engine& engine) : engine_(engine) {
+Autoplayer::Autoplayer(Engine& engine, int turns) : engine_(engine), turns_(turns) {
     plan();
+    campaignPlan(turns_);
 }
 Autoplayer::~Autoplayer() = default;
 
@@ -94,6 +96,7 @@ bool Autoplayer::done() const {
 bool Autoplayer::beforeFrame() {
     if (done()) return false;
     ++report_.frames;
+    observe();
     if (tasks_[next_]()) ++next_;
     if (done()) report_.completed = true;
     return !done();
@@ -387,13 +390,22 @@ std::string Autoplayer::summary() const {
         M::tLegion + 9 * M::tTurtle, 10 * B::nBuildingsLegion, M::tCent, 5 * B::nBuildingsCent, M::tCaval,
         4 * B::nBuildingsCaval, std::to_string(static_cast<long long>(StatsState::gold)).c_str(),
         StatsState::crystals, report_.frames, static_cast<double>(report_.frames) / 60.0);
-    return buf;
+    std::string out = buf;
+    for (const TurnReport& t : report_.turns) out += turnLine(t);
+    if (turns_ > 0) {
+        char end[256];
+        std::snprintf(end, sizeof end, "  outcome: %d of %d turns played, %d war%s lost; now turn %d at step %d\n",
+                      static_cast<int>(report_.turns.size()), turns_, report_.warsLost, report_.warsLost == 1 ? "" : "s",
+                      MapState::sceneIndex, TopManagerState::step);
+        out += end;
+    }
+    return out;
 }
 
-AutoplayReport Autoplayer::run(Engine& engine, long frameLimit, std::ostream* summaryOut) {
-    Autoplayer player(engine);
+AutoplayReport Autoplayer::run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns) {
+    Autoplayer player(engine, turns);
     // Without a limit, a long cap: the plan ends long before it.
-    const long limit = frameLimit > 0 ? frameLimit : 60L * 60 * 20;
+    const long limit = frameLimit > 0 ? frameLimit : 60L * 60 * 20 * (1 + std::max(0, turns));
     while (engine.time().frameCount < limit && !engine.device().quitRequested()) {
         if (!player.beforeFrame()) break;
         engine.runFrame();

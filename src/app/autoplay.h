@@ -17,6 +17,17 @@ class Engine;
 class GameObject;
 class Scene;
 
+// What one campaign turn brought, as the summary prints it.
+struct TurnReport {
+    int turn = 0;                 // the campaign turn played (Map.sceneIndex at its start)
+    std::vector<int32_t> steps;   // the campaign steps it went through, in order
+    int raidKills = 0, raidLosses = 0, raidDestroyed = 0;
+    int villageKills = 0, villageLosses = 0, villageDestroyed = 0;
+    long goldPaid = 0, jewelsPaid = 0;
+    bool warLost = false;
+    int nextTurn = 0;
+};
+
 struct AutoplayReport {
     int placed[5] = {0, 0, 0, 0, 0}; // buildings placed by the autoplayer, by kind
     int finishedWithJewels = 0;
@@ -24,11 +35,14 @@ struct AutoplayReport {
     int hires = 0;   // hire buttons pressed that hired someone
     long frames = 0;
     bool completed = false; // the whole plan ran (not cut short by the frame limit)
+    std::vector<TurnReport> turns;
+    int warsLost = 0;
 };
 
 class Autoplayer {
   public:
-    explicit Autoplayer(Engine& engine);
+    // Plays the camp, then `turns` whole campaign turns (0: the camp only).
+    explicit Autoplayer(Engine& engine, int turns = 1);
     ~Autoplayer();
 
     // Acts between two frames (presses, taps, checks). False once the plan is over.
@@ -40,7 +54,7 @@ class Autoplayer {
     std::string summary() const;
 
     // Plays until the plan is over or `frameLimit` frames have run (0: a generous cap).
-    static AutoplayReport run(Engine& engine, long frameLimit, std::ostream* summaryOut);
+    static AutoplayReport run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns = 1);
 
   private:
     // One step of the plan: called once a frame until it says it is done.
@@ -53,6 +67,16 @@ class Autoplayer {
     void hireAll(bool turtle);
     void log(const std::string& line) const;
 
+    // The campaign: whole turns through the advisor's dialogs (autoplay_campaign.cpp).
+    void campaignPlan(int turns);
+    void playTurn(int index);
+    void placePiece(int kind);
+    void observe();
+    bool answerAdvice();
+    void tapArtillery();
+    bool pressAfterReading(const std::string& dialog, const std::string& button);
+    std::string turnLine(const TurnReport& t) const;
+
     // Presses a visible, interactable button of the named object, as a finger would.
     bool press(const std::string& objectName);
     bool visible(const std::string& objectName) const;
@@ -62,6 +86,15 @@ class Autoplayer {
     std::vector<Task> tasks_;
     size_t next_ = 0;
     AutoplayReport report_;
+    int turns_ = 1;
+    // Watching the campaign between frames.
+    int32_t lastStep_ = 0;
+    bool watching_ = false;
+    float lastGold_ = 0;
+    int32_t lastJewels_ = 0;
+    long readingFrames_ = 0;
+    std::string reading_;
+    long lastShot_ = 0;
 };
 
 } // namespace castra

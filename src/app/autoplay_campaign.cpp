@@ -188,7 +188,8 @@ void Autoplayer::playTurn(int index) {
         if (step() == 25) return pressAfterReading("Result", "ResultOK");
         return step() >= 30;
     });
-    // Rebuilding: soldiers hired with the credits.
+    // Rebuilding: what the raid burnt is built again as the gold allows, and soldiers hired.
+    for (int kind : {0, 1, 2}) buy(kind, false);
     hireAll(false);
     phase("the advice to attack", [this, warLost] {
         if (warLost()) return false;

@@ -1,0 +1,31 @@
+# The autoplayer plays three whole turns from the intro through the advisor's dialogs: each turn
+# goes from the raid through the village back home, and the summary says so turn by turn.
+source "$(dirname "$0")/lib.bash"
+
+"$CASTRA" --headless --autoplay --turns 3 --data-dir "$WORK/data" --dump-state "$WORK/end.json" > "$WORK/out.txt" 2>"$WORK/err.txt" ||
+  { cat "$WORK/err.txt" >&2; fail "the autoplay run failed"; }
+grep -q '^Autoplay summary$' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "no summary, or the run was cut short"; }
+grep -q '^  outcome: 3 of 3 turns played' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "no outcome of three turns"; }
+[ "$(grep -c '^  turn [0-9]*: steps ' "$WORK/out.txt")" = 3 ] || fail "one line per turn expected"
+# Each turn: the raid announced and fought, its results, the attack, the village, its results,
+# home and its advice closed; or a lost war and a new game.
+python3 - "$WORK/out.txt" <<'PY' || fail "a turn did not go round"
+import re, sys
+turns = [l for l in open(sys.argv[1]) if re.match(r'  turn \d+: steps ', l)]
+for n, line in enumerate(turns):
+    steps = [int(s) for s in re.search(r'steps ([-0-9>]+);', line).group(1).split('>')]
+    if 'the war was lost' in line:
+        assert -999 in steps, line
+        continue
+    first = lambda s: steps.index(s)
+    last = lambda s: len(steps) - 1 - steps[::-1].index(s)
+    for a, b in [(5, 10), (10, 25), (25, 30), (30, 99), (99, 100), (100, 140), (140, 150), (150, 165), (165, -20), (-20, -19), (-19, 0)]:
+        assert first(a) < last(b), (a, b, line)
+    assert steps[-1] == 0, line
+    assert re.search(r'next turn %d$' % (int(re.match(r'  turn (\d+)', line).group(1)) % 12 + 1), line.strip()), line
+PY
+[ "$(json "$WORK/end.json" "d['scene']")" = sc1 ] || fail "not back in the camp"
+[ "$(json "$WORK/end.json" "d['classWide']['Map.sceneIndex']")" = 4 ] || fail "not in turn 4"
+[ "$(json "$WORK/end.json" "d['classWide']['TopManager.step']")" = 0 ] || fail "the camp does not wait for the next raid"
+[ "$(json "$WORK/end.json" "d['classWide']['Stats.gold'] >= 0 and d['classWide']['Stats.crystals'] >= 0")" = True ] || fail "the purse"
+echo ok

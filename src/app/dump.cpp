@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "army/base_sprite.h"
 #include "platform/engine.h"
 #include "platform/number_text.h"
 #include "platform/sprite.h"
@@ -126,6 +127,15 @@ private:
     bool apply_;
 };
 
+// A battle figure: its kind and state, whom it hunts and who hunts it, the frame it was made in.
+nlohmann::json figureJson(const BaseSprite& f) {
+    auto name = [](const BaseSprite* s) { return s ? nlohmann::json(s->gameObject()->name) : nlohmann::json(nullptr); };
+    return {{"type", f.type},       {"health", number(f.health)},         {"action", f.action},
+            {"direction", f.direction}, {"nkilled", f.nkilled},           {"nfight", f.nfight},
+            {"prey", name(f.aimSoldierGO.get())}, {"hunter", name(f.aimingSoldierGO.get())},
+            {"born", f.spawnFrame()}};
+}
+
 } // namespace
 
 nlohmann::json classWideJson() {
@@ -160,6 +170,7 @@ nlohmann::json stateDump(Engine& engine) {
             else if (auto* b = o->GetComponent<Button>(); b && !b->text.empty())
                 j["text"] = b->text;
             j["parent"] = o->parent() ? nlohmann::json(o->parent()->name) : nlohmann::json(nullptr);
+            if (auto* f = o->GetComponent<BaseSprite>()) j["figure"] = figureJson(*f);
             objects.push_back(std::move(j));
         }
     }

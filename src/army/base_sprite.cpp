@@ -78,6 +78,7 @@ void BaseSprite::Awake() {
     if (GameObject* s = Find("SoundFX")) Sound = s->GetComponent<SoundFX>();
     diagSpeed = figure::kDiagSpeed;
     spawnFrame_ = time().frameCount;
+    side_ = sideOf(gameObject());
 }
 
 void BaseSprite::Start() {

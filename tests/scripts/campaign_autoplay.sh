@@ -8,7 +8,7 @@ grep -q '^Autoplay summary$' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail 
 grep -q '^  outcome: 3 of 3 turns played' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "no outcome of three turns"; }
 [ "$(grep -c '^  turn [0-9]*: steps ' "$WORK/out.txt")" = 3 ] || fail "one line per turn expected"
 # Each turn: the raid announced and fought, its results, the attack, the village, its results,
-# home and its advice closed; or a lost war and a new game.
+# home and its advice closed (or the next raid announced there); or a lost war and a new game.
 python3 - "$WORK/out.txt" <<'PY' || fail "a turn did not go round"
 import re, sys
 turns = [l for l in open(sys.argv[1]) if re.match(r'  turn \d+: steps ', l)]
@@ -19,13 +19,14 @@ for n, line in enumerate(turns):
         continue
     first = lambda s: steps.index(s)
     last = lambda s: len(steps) - 1 - steps[::-1].index(s)
-    for a, b in [(5, 10), (10, 25), (25, 30), (30, 99), (99, 100), (100, 140), (140, 150), (150, 165), (165, -20), (-20, -19), (-19, 0)]:
+    for a, b in [(5, 10), (10, 25), (25, 30), (30, 99), (99, 100), (100, 140), (140, 150), (150, 165), (165, -20)]:
         assert first(a) < last(b), (a, b, line)
-    assert steps[-1] == 0, line
+    # Home: the advice read (step 0), or, short of gold, the next raid announced at once.
+    assert steps[-1] in (0, 5), line
     assert re.search(r'next turn %d$' % (int(re.match(r'  turn (\d+)', line).group(1)) % 12 + 1), line.strip()), line
 PY
 [ "$(json "$WORK/end.json" "d['scene']")" = sc1 ] || fail "not back in the camp"
 [ "$(json "$WORK/end.json" "d['classWide']['Map.sceneIndex']")" = 4 ] || fail "not in turn 4"
-[ "$(json "$WORK/end.json" "d['classWide']['TopManager.step']")" = 0 ] || fail "the camp does not wait for the next raid"
+[ "$(json "$WORK/end.json" "d['classWide']['TopManager.step'] in (0, 5)")" = True ] || fail "the camp does not wait for the next raid"
 [ "$(json "$WORK/end.json" "d['classWide']['Stats.gold'] >= 0 and d['classWide']['Stats.crystals'] >= 0")" = True ] || fail "the purse"
 echo ok

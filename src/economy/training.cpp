@@ -9,7 +9,6 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "ui/relay.h"
 
 namespace castra {
 
@@ -516,12 +515,11 @@ void MenuUnit::ReBuild() {
 
 void MenuUnit::OnEnable() { LoadValuesfromProc(); }
 
+// As the relay does when the menu closes, for this menu and its own trainer.
 void MenuUnit::OnDisable() {
     if (!initialised_) return;
-    if (Relay* r = Relay::of(scene()))
-        r->ActivateMenuUnitProc();
-    else
-        PassValuestoProc();
+    if (GameObject* p = UnitProc.get()) p->SetActive(true);
+    PassValuestoProc();
 }
 
 // ---- MenuUnitProc

@@ -1,7 +1,9 @@
-// A seeded soak of raids on a camp rebuilt by the camp builder, with two construction sites,
-// soldiers' blows (a point or two at a time, several between frames) and the artillery
-// shooting: every 100 frames the destruction counters are checked against the registry and
-// the objects, situation by situation; at the results step the camp is cleared.
+// Seeded soaks of raids: every 100 frames the destruction counters are checked against the
+// registry and the objects, situation by situation, and at the results step the camp is
+// cleared. One soak is a camp rebuilt by the camp builder with two construction sites under
+// way, soldiers' blows dealt by the test (a point or more at a time, several between frames)
+// and the artillery shooting; the other is whole raids in the camp scene with the real
+// raiders, the director and the artillery.
 
 #include <map>
 #include <sstream>
@@ -16,92 +18,122 @@ namespace {
 
 using B = BuildingCreatorState;
 
-class DestructionSoak : public CampTest, public ::testing::WithParamInterface<uint64_t> {
-  protected:
-    struct Carrier {
-        GameObject* o;
-        BuildingDetails* d;
-    };
+// ---- the relations between the destruction counters, the registry and the objects
 
-    static bool isRuin(const GameObject* o) { return o->name.size() > 4 && o->name.ends_with("Ruin"); }
-    static bool isSite(const GameObject* o) {
-        auto* c = o->GetComponent<ConstructionSelector>();
-        return c && c->inConstruction;
-    }
-
-    // Live objects carrying each registry entry (the building hidden in its site does not count:
-    // the site stands for it).
-    std::map<int, std::vector<Carrier>> carriers() {
-        std::map<int, std::vector<Carrier>> m;
-        for (auto& o : scene().objects()) {
-            if (o->destroyPending() || !o->activeInHierarchy()) continue;
-            if (auto* d = o->GetComponent<BuildingDetails>(); d && d->registered())
-                m[d->nBuildings].push_back({o.get(), d});
-        }
-        return m;
-    }
-
-    // The relations, situation by situation. Returns what does not hold.
-    std::string check() {
-        std::ostringstream out;
-        auto m = carriers();
-        int housesDown[3] = {0, 0, 0}, enginesGone = 0, finished[3] = {0, 0, 0}, engines[2] = {0, 0};
-        for (int e = 0; e < B::nBuildings; ++e) {
-            const int state = B::buildingstate[e], kind = B::buildingtype[e];
-            const auto& cs = m[e];
-            if (state == 1) {
-                // A standing entry: one building (or site) carries it, of its kind.
-                if (cs.size() != 1 || isRuin(cs[0].o) || cs[0].d->buildingIndex != kind) {
-                    out << "entry " << e << " standing with " << cs.size() << " carriers\n";
-                    continue;
-                }
-                if (kind <= 2 && !isSite(cs[0].o)) ++finished[kind];
-                if (kind >= 3) ++engines[kind - 3];
-            } else if (state == -1 && kind <= 2) {
-                // A fallen house: its ruin, and nothing else, carries the entry.
-                if (cs.size() != 1 || !isRuin(cs[0].o)) out << "entry " << e << " fallen without one ruin\n";
-                ++housesDown[kind];
-            } else if (state == -1) {
-                // A fallen engine: still dying and not yet counted, or gone and counted.
-                if (cs.empty())
-                    ++enginesGone;
-                else if (cs.size() != 1 || !cs[0].d->dying)
-                    out << "entry " << e << " of an engine at -1 that is neither dying nor gone\n";
-            } else {
-                out << "entry " << e << " in state " << state << " during the raid\n";
-            }
-        }
-        auto expect = [&](const char* what, long have, long want) {
-            if (have != want) out << what << ": " << have << ", the registry says " << want << "\n";
-        };
-        expect("nBuildingsDestroyed", B::nBuildingsDestroyed,
-               housesDown[0] + housesDown[1] + housesDown[2] + enginesGone);
-        expect("nBuildingsRhouse1Destroyed", B::nBuildingsRhouse1Destroyed, housesDown[0]);
-        expect("nBuildingsRhouse2Destroyed", B::nBuildingsRhouse2Destroyed, housesDown[1]);
-        expect("nBuildingsRhouse3Destroyed", B::nBuildingsRhouse3Destroyed, housesDown[2]);
-        // Housing: the finished houses still standing (a burnt site took none back).
-        expect("nBuildingsLegion", B::nBuildingsLegion, finished[0]);
-        expect("nBuildingsCent", B::nBuildingsCent, finished[1]);
-        expect("nBuildingsCaval", B::nBuildingsCaval, finished[2]);
-        expect("nOnager", B::nOnager, engines[0]);
-        expect("nBallista", B::nBallista, engines[1]);
-        // The ruin list holds the live ruins in order.
-        int ruins = 0;
-        for (int i = 0; i < std::min(B::nBuildingsDestroyed, kRuinSlots); ++i)
-            if (GameObject* r = B::buildingsDestroyed[i].get()) ruins += isRuin(r);
-        expect("ruins listed", ruins, housesDown[0] + housesDown[1] + housesDown[2]);
-        // Each burning building holds exactly the fires it lit.
-        for (auto& [e, cs] : m)
-            for (auto& c : cs) {
-                int live = 0;
-                for (auto& f : c.d->fires)
-                    live += f.get() != nullptr && !f->destroyPending();
-                if (live != c.d->nfire)
-                    out << c.o->name << ": " << live << " fires for nfire " << c.d->nfire << "\n";
-            }
-        return out.str();
-    }
+struct Carrier {
+    GameObject* o;
+    BuildingDetails* d;
 };
+
+bool isRuin(const GameObject* o) {
+    return o->name.size() > 4 && o->name.ends_with("Ruin");
+}
+bool isSite(const GameObject* o) {
+    auto* c = o->GetComponent<ConstructionSelector>();
+    return c && c->inConstruction;
+}
+
+// Live objects carrying each registry entry (the building hidden in its site does not count:
+// the site stands for it).
+std::map<int, std::vector<Carrier>> carriers(Scene& scene) {
+    std::map<int, std::vector<Carrier>> m;
+    for (auto& o : scene.objects()) {
+        if (o->destroyPending() || !o->activeInHierarchy()) continue;
+        if (auto* d = o->GetComponent<BuildingDetails>(); d && d->registered())
+            m[d->nBuildings].push_back({o.get(), d});
+    }
+    return m;
+}
+
+// Situation by situation, with the exceptions of the rules: an engine counts as destroyed only
+// once its dying clip has ended, and one cleared while still dying is never counted. Returns
+// what does not hold.
+std::string checkRelations(Scene& scene) {
+    std::ostringstream out;
+    auto m = carriers(scene);
+    int housesDown[3] = {0, 0, 0}, enginesGone = 0, finished[3] = {0, 0, 0}, engines[2] = {0, 0};
+    for (int e = 0; e < B::nBuildings; ++e) {
+        const int state = B::buildingstate[e], kind = B::buildingtype[e];
+        const auto& cs = m[e];
+        if (state == 1) {
+            // Standing: one building (or site) of its kind carries the entry.
+            if (cs.size() != 1 || isRuin(cs[0].o) || cs[0].d->buildingIndex != kind) {
+                out << "entry " << e << " standing with " << cs.size() << " carriers\n";
+                continue;
+            }
+            if (kind <= 2 && !isSite(cs[0].o)) ++finished[kind];
+            if (kind >= 3) ++engines[kind - 3];
+        } else if (state == -1 && kind <= 2) {
+            // A fallen house: its ruin, and nothing else, carries the entry; counted.
+            if (cs.size() != 1 || !isRuin(cs[0].o)) out << "entry " << e << " fallen without one ruin\n";
+            ++housesDown[kind];
+        } else if (state == -1) {
+            // A fallen engine: still dying and not yet counted, or gone and counted.
+            if (cs.empty())
+                ++enginesGone;
+            else if (cs.size() != 1 || !cs[0].d->dying)
+                out << "entry " << e << " of an engine at -1 that is neither dying nor gone\n";
+        } else if (state == -10) {
+            // Cleared: nothing carries it. A house was counted when it fell; an engine cleared
+            // while dying never is.
+            if (!cs.empty()) out << "entry " << e << " cleared but still carried\n";
+            if (kind <= 2) ++housesDown[kind];
+        } else {
+            out << "entry " << e << " in state " << state << "\n";
+        }
+    }
+    auto expect = [&](const char* what, long have, long want) {
+        if (have != want) out << what << ": " << have << ", the registry says " << want << "\n";
+    };
+    expect("nBuildingsDestroyed", B::nBuildingsDestroyed,
+           housesDown[0] + housesDown[1] + housesDown[2] + enginesGone);
+    expect("nBuildingsRhouse1Destroyed", B::nBuildingsRhouse1Destroyed, housesDown[0]);
+    expect("nBuildingsRhouse2Destroyed", B::nBuildingsRhouse2Destroyed, housesDown[1]);
+    expect("nBuildingsRhouse3Destroyed", B::nBuildingsRhouse3Destroyed, housesDown[2]);
+    // Housing: the finished houses still standing (a burnt site takes none back).
+    expect("nBuildingsLegion", B::nBuildingsLegion, finished[0]);
+    expect("nBuildingsCent", B::nBuildingsCent, finished[1]);
+    expect("nBuildingsCaval", B::nBuildingsCaval, finished[2]);
+    expect("nOnager", B::nOnager, engines[0]);
+    expect("nBallista", B::nBallista, engines[1]);
+    // The ruin list holds the live ruins.
+    int listed = 0, live = 0;
+    for (int i = 0; i < std::min(B::nBuildingsDestroyed, kRuinSlots); ++i)
+        if (GameObject* r = B::buildingsDestroyed[i].get()) listed += isRuin(r) && !r->destroyPending();
+    for (auto& [e, cs] : m)
+        for (auto& c : cs)
+            live += isRuin(c.o);
+    expect("ruins listed", listed, live);
+    // Each burning building holds exactly the fires it lit.
+    for (auto& [e, cs] : m)
+        for (auto& c : cs) {
+            int lit = 0;
+            for (auto& f : c.d->fires)
+                lit += f.get() != nullptr && !f->destroyPending();
+            if (lit != c.d->nfire)
+                out << c.o->name << ": " << lit << " fires for nfire " << c.d->nfire << "\n";
+        }
+    return out.str();
+}
+
+// After the results step: no fire, no ruin; every entry standing or cleared (an engine that had
+// finished dying was gone already and keeps -1).
+std::string checkCleared(Scene& scene) {
+    std::ostringstream out;
+    auto m = carriers(scene);
+    for (auto& o : scene.objects())
+        if (!o->destroyPending() && (o->name == "FireSmall" || o->name == "FireBig" || isRuin(o.get())))
+            out << o->name << " left\n";
+    for (int e = 0; e < B::nBuildings; ++e) {
+        const int state = B::buildingstate[e];
+        const bool goneEngine = state == -1 && B::buildingtype[e] >= 3 && m[e].empty();
+        if (!(state == 1 || state == -10 || goneEngine))
+            out << "entry " << e << " in state " << state << "\n";
+    }
+    return out.str();
+}
+
+class DestructionSoak : public CampTest, public ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(DestructionSoak, CountersFollowTheRegistryThroughRaidsAndTheClearing) {
     // A camp of 16 buildings four cells apart, of every kind, to the east of where a new
@@ -131,7 +163,7 @@ TEST_P(DestructionSoak, CountersFollowTheRegistryThroughRaidsAndTheClearing) {
     for (int frame = 1; frame <= 3000; ++frame) {
         // Soldiers at work on one building at a time: one to three blows of a point between
         // two frames, until it falls or they turn to another.
-        auto m = carriers();
+        auto m = carriers(scene());
         std::vector<BuildingDetails*> targets;
         for (auto& [e, cs] : m)
             for (auto& c : cs)
@@ -147,7 +179,7 @@ TEST_P(DestructionSoak, CountersFollowTheRegistryThroughRaidsAndTheClearing) {
                 if (auto* a = o->GetComponent<ArtilleryPiece>(); a && !o->destroyPending()) a->Shoot();
         world.frames(1);
         if (frame % 100 == 0) {
-            const std::string failed = check();
+            const std::string failed = checkRelations(scene());
             ASSERT_EQ(failed, "") << "frame " << frame;
         }
     }
@@ -162,25 +194,76 @@ TEST_P(DestructionSoak, CountersFollowTheRegistryThroughRaidsAndTheClearing) {
     const int destroyed = B::nBuildingsDestroyed;
     TopManagerState::step = 25;
     world.frames(2);
-    int fires = 0, ruins = 0;
-    for (auto& o : scene().objects()) {
-        if (o->destroyPending()) continue;
-        fires += o->name == "FireSmall" || o->name == "FireBig";
-        ruins += isRuin(o.get());
-    }
-    EXPECT_EQ(fires, 0);
-    EXPECT_EQ(ruins, 0);
-    // Standing, or cleared; an engine that had finished dying was gone already and keeps -1.
-    auto m = carriers();
-    for (int e = 0; e < B::nBuildings; ++e) {
-        const int state = B::buildingstate[e];
-        const bool goneEngine = state == -1 && B::buildingtype[e] >= 3 && m[e].empty();
-        EXPECT_TRUE(state == 1 || state == -10 || goneEngine) << "entry " << e << " state " << state;
-    }
+    EXPECT_EQ(checkCleared(scene()), "");
+    EXPECT_EQ(checkRelations(scene()), "");
     EXPECT_EQ(B::nBuildingsDestroyed, destroyed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DestructionSoak, ::testing::Values(1u, 2u, 3u));
+
+// Whole raids in the camp scene: the raiders march in and hack at the buildings, the player
+// taps the engines, the director ends each raid and the camp is cleared at its results; then
+// the camp comes back rebuilt from what still stands, as after a village battle, and the
+// next raid comes.
+class RaidSoak : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(RaidSoak, CountersFollowTheRegistryThroughRaidsWithArtilleryFire) {
+    TestWorld world(GetParam());
+    const float camp[][3] = {{3, -640, 90},  {4, -256, -181.5f}, {0, 128, 633},   {0, 512, 361.5f},
+                             {1, -896, 905}, {2, 1152, 905},     {0, 1500, 1500}, {1, 1800, 200},
+                             {3, 896, -90},  {2, -300, 1600},    {0, 2200, 900},  {4, 1400, -700}};
+    int n = 0;
+    for (auto& b : camp) {
+        TopManagerState::buildingtype[n] = static_cast<int32_t>(b[0]);
+        TopManagerState::buildingx[n] = b[1];
+        TopManagerState::buildingy[n] = b[2];
+        ++n;
+    }
+    TopManagerState::nBuildingsRemaining = n;
+    ManagerState::tLegion = 10;
+    ManagerState::tCent = 5;
+    std::string err;
+    ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+    world.frames(10);
+    ASSERT_EQ(B::nBuildings, n);
+    const long hits = CombatTally::hits;
+
+    int raids = 0;
+    for (int raid = 0; raid < 3 && B::nBuildings > 2; ++raid) {
+        Scene& scene = world.scene();
+        TopManagerState::step = 10;
+        ASSERT_TRUE(invokeHandler(scene.FindBehaviour("Manager"), "GallicAttack"));
+        int frame = 0;
+        for (; frame < 6000 && TopManagerState::step != 25; ++frame) {
+            if (frame % 40 == 0)
+                for (auto& o : scene.objects())
+                    if (auto* a = o->GetComponent<ArtilleryPiece>(); a && !o->destroyPending()) a->OnTap();
+            world.frames(1);
+            if (frame % 100 == 99) {
+                ASSERT_EQ(checkRelations(scene), "") << "raid " << raid << " frame " << frame;
+            }
+        }
+        ASSERT_EQ(TopManagerState::step, 25) << "raid " << raid << " did not end";
+        world.frames(2);
+        EXPECT_EQ(checkCleared(scene), "") << "raid " << raid;
+        EXPECT_EQ(checkRelations(scene), "") << "raid " << raid;
+        ASSERT_TRUE(invokeHandler(scene.FindBehaviour("TopManager"), "CloseResult"));
+        world.frames(2);
+        ++raids;
+        // As after a village battle: the camp comes back rebuilt from what still stands.
+        takeCampSnapshotForMap();
+        TopManagerState::loading = false;
+        TopManagerState::step = 0;
+        ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+        world.frames(10);
+        ASSERT_EQ(checkRelations(world.scene()), "") << "the camp rebuilt after raid " << raid;
+    }
+    EXPECT_GE(raids, 1);
+    EXPECT_LT(B::nBuildings, n) << "three raids burnt nothing";
+    EXPECT_GT(CombatTally::hits, hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RaidSoak, ::testing::Values(1u, 2u));
 
 } // namespace
 } // namespace castra::test

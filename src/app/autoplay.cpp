@@ -7,6 +7,7 @@
 
 #include "app/script.h"
 #include "camp/building_creator.h"
+#include "combat/tally.h"
 #include "economy/construction.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
@@ -62,6 +63,10 @@ int standing(int kind) {
 } // namespace
 
 Autoplayer::Autoplayer(Engine& engine, int turns) : engine_(engine), turns_(turns) {
+    shots0_ = CombatTally::shots;
+    hits0_ = CombatTally::hits;
+    fires0_ = CombatTally::firesLit;
+    destroyed0_ = CombatTally::housesFallen + CombatTally::enginesLost;
     plan();
     campaignPlan(turns_);
 }
@@ -371,7 +376,7 @@ void Autoplayer::hireAll(bool turtle) {
 std::string Autoplayer::summary() const {
     using M = ManagerState;
     using B = BuildingCreatorState;
-    char buf[640];
+    char buf[800];
     int total = 0;
     std::array<int, 5> kinds{};
     for (int k = 0; k < 5; ++k)
@@ -384,12 +389,15 @@ std::string Autoplayer::summary() const {
         "  soldiers: legionaries %d, centurions %d, cavalrymen %d, turtles %d "
         "(housing %d/%d, %d/%d, %d/%d)\n"
         "  gold: %s   jewels: %d\n"
+        "  artillery: %ld shots, %ld hits, %ld fires lit, %ld buildings destroyed\n"
         "  frames: %ld (%.1f s of game time)\n",
         report_.completed ? "" : " (cut short)", total, kinds[0], kinds[1], kinds[2], kinds[3], kinds[4],
         report_.finishedWithJewels, report_.refused, M::tLegion, M::tCent, M::tCaval, M::tTurtle,
         M::tLegion + 9 * M::tTurtle, 10 * B::nBuildingsLegion, M::tCent, 5 * B::nBuildingsCent, M::tCaval,
         4 * B::nBuildingsCaval, std::to_string(static_cast<long long>(StatsState::gold)).c_str(),
-        StatsState::crystals, report_.frames, static_cast<double>(report_.frames) / 60.0);
+        StatsState::crystals, CombatTally::shots - shots0_, CombatTally::hits - hits0_,
+        CombatTally::firesLit - fires0_, CombatTally::housesFallen + CombatTally::enginesLost - destroyed0_,
+        report_.frames, static_cast<double>(report_.frames) / 60.0);
     std::string out = buf;
     for (const TurnReport& t : report_.turns) out += turnLine(t);
     if (turns_ > 0) {

@@ -95,6 +95,8 @@ class Autoplayer {
     long readingFrames_ = 0;
     std::string reading_;
     long lastShot_ = 0;
+    // What the artillery had done when the run began.
+    long shots0_ = 0, hits0_ = 0, fires0_ = 0, destroyed0_ = 0;
 };
 
 } // namespace castra

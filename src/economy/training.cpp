@@ -353,7 +353,7 @@ void MenuUnit::UnBuild(int32_t i, int32_t action) {
         if (GameObject* b = entry(QueButtons, i)) b->SetActive(false);
         SortQue();
         // The remaining kinds move up.
-        for (size_t p = 0; p < activeQueList.size(); ++p) {
+        for (size_t p = 0; p < activeQueList.size() && p < OnScreenX.size(); ++p) {
             GameObject* b = activeQueList[p].get();
             if (!b) continue;
             if (auto* other = b->GetComponent<QIndex>()) {

@@ -53,7 +53,11 @@ void Relay::ActivateMenuUnit() {
     int tab = -1;
     if (GameObject* shop = shopHolding(scene(), menu, mm, tab); shop && tab >= 0) {
         if (!shop->activeInHierarchy()) {
-            mm->OnActivateButton(tab);
+            // Tab 2 is the shop's purchase tab: its own opening closes the advisor's panels first.
+            if (tab == 2)
+                mm->OnPurchase();
+            else
+                mm->OnActivateButton(tab);
         } else if (!menu->activeInHierarchy() || MenuShopState::prevSelection != tab) {
             if (auto* ms = shop->GetComponent<MenuShop>()) {
                 MenuShopState::curSelection = tab;

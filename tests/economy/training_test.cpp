@@ -571,6 +571,15 @@ TEST_F(TrainingInCamp, TheShopTabHoldsTheMenuAndTheQueueFollowsItsScreen) {
     EXPECT_EQ(proc()->queList.size(), 1u);
 }
 
+TEST_F(TrainingInCamp, TheTrainingButtonOpensTheShopOnTheMenu) {
+    tap("TrainingButton");
+    world.frames(1);
+    EXPECT_TRUE(shown("MenuScreen"));
+    EXPECT_TRUE(shown("TabShop"));
+    EXPECT_TRUE(shown("TabShopOn"));
+    EXPECT_EQ(MenuShopState::prevSelection, 2);
+}
+
 TEST_F(TrainingInCamp, OpeningWaitsWhileABuildingIsOnThePad) {
     relay()->pauseInput = true; // a building on the pad
     relay()->ActivateMenuUnit();

@@ -1,0 +1,222 @@
+// One headless battle frame in the camp "sc1" with N figures fighting, made from the game's
+// own templates: half Romans roaming and hunting, half raiders heading for the camp's buildings
+// (each raider has picked a Roman, as a raid pairs them), spread over the camp as a raid spreads
+// them. Figures are made tough enough that nobody dies, so N holds through the measurement.
+//   build/default/bench/bench_battle
+//
+// BM_BattleFrame/N        one frame: input, fixed steps with the contacts, every behaviour,
+//                         end of frame (5 physics steps every 6 frames)
+// BM_BareStep/N           the bare b2World step of the same bodies: the same shapes, sensors,
+//                         moved to the places the battle moved them, no game logic
+// BM_BattleOverBare/N     both, timed in turn over the same stretch: the counters give the
+//                         battle's time and the bare steps' time per physics step, and their ratio
+
+#include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "army/base_sprite.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/physics.h"
+#include "platform/sprite.h"
+#include "state/classwide.h"
+
+namespace castra {
+namespace {
+
+using M = ManagerState;
+
+struct Field {
+    std::unique_ptr<Engine> engine;
+    std::vector<Collider*> colliders; // every collider of the scene, in a fixed order
+};
+
+// The camp with six buildings and n figures in the middle of a raid.
+Field makeField(int n) {
+    resetClassWideState();
+    SaveLoadState::gameLoaded = true;
+    const float where[6][2] = {{-600, 500}, {400, 300}, {-100, -300}, {900, 900}, {1400, 200}, {-1200, 0}};
+    const int32_t kinds[6] = {0, 0, 1, 2, 0, 1};
+    for (int i = 0; i < 6; ++i) {
+        TopManagerState::buildingx[i] = where[i][0];
+        TopManagerState::buildingy[i] = where[i][1];
+        TopManagerState::buildingtype[i] = kinds[i];
+    }
+    TopManagerState::nBuildingsRemaining = 6;
+    EngineConfig cfg;
+    cfg.echoLog = false;
+    cfg.seed = 42;
+    Field f;
+    f.engine = std::make_unique<Engine>(cfg, std::make_unique<HeadlessBackend>());
+    std::string err;
+    if (!f.engine->loadSceneNow("sc1", &err)) return {};
+    f.engine->runFrames(2);
+    TopManagerState::time = 1e9f; // the director lets the raid run
+    TopManagerState::step = 10;
+    Scene& s = *f.engine->scene();
+    Random layout(9);
+    const char* romans[4] = {"Legionair", "Centurion", "Cavalry", "Legionair"};
+    const int32_t romanTypes[4] = {1, 2, 3, 1};
+    const char* gauls[3] = {"GSoldier1a", "GSoldier2b", "GCavalryc"};
+    const int32_t gaulTypes[3] = {11, 12, 13};
+    std::vector<BaseSprite*> roman;
+    for (int i = 0; i < n; ++i) {
+        const bool isRoman = i % 2 == 0;
+        float x, y;
+        int32_t bn = layout.Range(0, 6);
+        if (isRoman) { // anywhere inside the palisade, on the camp's own grid
+            const float u = layout.Range(-14.0f, 18.0f), v = layout.Range(-4.0f, 8.0f);
+            x = 128 * (u - v);
+            y = 90.5f * (u + v);
+        } else { // on the way to a building
+            x = BuildingCreatorState::buildingx[bn] + layout.Range(-700.0f, 700.0f);
+            y = BuildingCreatorState::buildingy[bn] + layout.Range(-500.0f, 500.0f);
+        }
+        const int k = i / 2;
+        GameObject* o = s.Instantiate(isRoman ? romans[k % 4] : gauls[k % 3], {x, y, figure::depthOf(y)});
+        auto* b = o->GetComponent<BaseSprite>();
+        b->type = isRoman ? romanTypes[k % 4] : gaulTypes[k % 3];
+        b->ndelay = 0;
+        b->ndelay2 = 0;
+        b->isMoving = true;
+        b->direction = layout.Range(0, 8);
+        if (isRoman) {
+            M::RomanSoldiers.emplace_back(o);
+            roman.push_back(b);
+        } else {
+            b->buildingn = bn;
+            b->aimx = BuildingCreatorState::buildingx[bn];
+            b->aimy = BuildingCreatorState::buildingy[bn];
+            M::GallicSoldiers.emplace_back(o);
+            if (BaseSprite* r = roman.empty() ? nullptr : roman.back(); r && !r->aimSoldierGO) {
+                r->aimSoldierGO = b;
+                b->aimingSoldierGO = r;
+            }
+        }
+    }
+    f.engine->runFrames(1); // every figure starts
+    for (auto& o : s.objects())
+        if (auto* b = o->GetComponent<BaseSprite>()) b->health = 1e9f;
+    for (auto& o : s.objects())
+        for (auto& c : o->components())
+            if (auto* col = dynamic_cast<Collider*>(c.get())) f.colliders.push_back(col);
+    f.engine->runFrames(60); // the fights begin
+    return f;
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    Field f = makeField(static_cast<int>(state.range(0)));
+    if (!f.engine) return state.SkipWithError("no camp scene");
+    for (auto _ : state) f.engine->runFrame();
+    state.SetLabel(std::to_string(state.range(0)) + " figures");
+}
+BENCHMARK(BM_BattleFrame)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// The same bodies in a bare b2World: one sensor body for each active collider of the battle,
+// with the same shape and layer filter, moved each step to where the battle had it.
+struct Bare : b2ContactFilter {
+    b2World world{b2Vec2(0, 0)};
+    std::vector<b2Body*> bodies;
+    std::vector<Layer> layers;
+    // positions[frame][body], in metres
+    std::vector<std::vector<b2Vec2>> positions;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        return PhysicsWorld::layersTouch(layers[a->GetUserData().pointer], layers[b->GetUserData().pointer]);
+    }
+};
+
+std::unique_ptr<Bare> record(Field& f, int frames) {
+    auto bare = std::make_unique<Bare>();
+    bare->world.SetContactFilter(bare.get());
+    bare->world.SetAllowSleeping(false);
+    std::vector<Collider*> live;
+    for (Collider* c : f.colliders)
+        if (c->gameObject()->activeInHierarchy() && c->isEnabled()) live.push_back(c);
+    for (Collider* c : live) {
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.gravityScale = 0;
+        bd.fixedRotation = true;
+        bd.allowSleep = false;
+        b2Body* body = bare->world.CreateBody(&bd);
+        b2FixtureDef fd;
+        fd.isSensor = true;
+        fd.userData.pointer = bare->layers.size();
+        b2CircleShape circle;
+        b2PolygonShape box;
+        if (c->shape == "circle") {
+            circle.m_radius = c->radius / PhysicsWorld::kUnitsPerMetre;
+            fd.shape = &circle;
+        } else {
+            box.SetAsBox(c->width / 2 / PhysicsWorld::kUnitsPerMetre, c->height / 2 / PhysicsWorld::kUnitsPerMetre);
+            fd.shape = &box;
+        }
+        body->CreateFixture(&fd);
+        bare->bodies.push_back(body);
+        bare->layers.push_back(c->layer);
+    }
+    for (int i = 0; i < frames; ++i) {
+        f.engine->runFrame();
+        std::vector<b2Vec2> at;
+        for (Collider* c : live) {
+            const Vec3 p = c->gameObject()->position();
+            at.emplace_back((p.x + c->offsetX) / PhysicsWorld::kUnitsPerMetre,
+                            (p.y + c->offsetY) / PhysicsWorld::kUnitsPerMetre);
+        }
+        bare->positions.push_back(std::move(at));
+    }
+    return bare;
+}
+
+void bareStep(Bare& b, size_t frame) {
+    const auto& at = b.positions[frame % b.positions.size()];
+    for (size_t i = 0; i < b.bodies.size(); ++i) {
+        const b2Vec2& now = b.bodies[i]->GetPosition();
+        if (now.x != at[i].x || now.y != at[i].y) b.bodies[i]->SetTransform(at[i], 0);
+    }
+    b.world.Step(0.02f, 1, 1);
+}
+
+void BM_BareStep(benchmark::State& state) {
+    Field f = makeField(static_cast<int>(state.range(0)));
+    if (!f.engine) return state.SkipWithError("no camp scene");
+    auto bare = record(f, 300);
+    size_t frame = 0;
+    for (auto _ : state) bareStep(*bare, frame++);
+    state.SetLabel(std::to_string(bare->bodies.size()) + " bodies");
+}
+BENCHMARK(BM_BareStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// Six battle frames hold five physics steps: both sides are timed per physics step.
+void BM_BattleOverBare(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Field f = makeField(static_cast<int>(state.range(0)));
+    if (!f.engine) return state.SkipWithError("no camp scene");
+    auto bare = record(f, 300);
+    double battle = 0, bareTime = 0;
+    long steps = 0;
+    size_t frame = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 6; ++i) f.engine->runFrame();
+        const auto t1 = Clock::now();
+        for (int i = 0; i < 5; ++i) bareStep(*bare, frame++);
+        const auto t2 = Clock::now();
+        battle += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        bareTime += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        steps += 5;
+    }
+    state.counters["battle_us_per_step"] = battle / static_cast<double>(steps);
+    state.counters["bare_us_per_step"] = bareTime / static_cast<double>(steps);
+    state.counters["ratio"] = bareTime > 0 ? battle / bareTime : 0;
+    state.SetLabel(std::to_string(state.range(0)) + " figures");
+}
+BENCHMARK(BM_BattleOverBare)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace castra

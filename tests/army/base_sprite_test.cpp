@@ -510,6 +510,65 @@ TEST_F(Figures, TheDeadLeaveTheirListAndAreCountedWhenTheClipEnds) {
     EXPECT_EQ(M::tGSoldier1, 4);
 }
 
+// Village defenders were never counted into the raiders alive in the camp: their deaths count
+// as kills but do not take them out of that count, which would go below zero and stay so back
+// in the camp.
+TEST_F(Figures, ADefenderDyingInTheVillageIsAKillButNotARaiderLess) {
+    TopManagerState::step = 150;
+    BaseSprite* g = gaul(0, 0);
+    BaseSprite* r = roman(500, 0);
+    M::GallicSoldiers = {ObjRef(g->gameObject())};
+    M::RomanSoldiers = {ObjRef(r->gameObject())};
+    M::tLegion = 1;
+    g->aimSoldierGO = r; // in the village the defender picks its Roman
+    r->aimingSoldierGO = g;
+    g->health = -1;
+    stay(g, r);
+    ASSERT_EQ(g->nkilled, 60);
+    world.frames(static_cast<int>(std::ceil(g->animator->clipLength("Die") * 60)) + 2);
+    EXPECT_TRUE(M::GallicSoldiers.empty());
+    EXPECT_EQ(M::tGSoldier1, 0);
+    EXPECT_EQ(M::nGSoldier1Killed, 1);
+    EXPECT_EQ(r->aimingSoldierGO.get(), nullptr) << "its Roman may be picked again";
+    EXPECT_EQ(M::tLegion, 1);
+}
+
+TEST_F(Figures, ARomanLeavingByTheVillageExitKeepsItsPlaceInTheArmy) {
+    TopManagerState::step = 160;
+    M::tLegion = 4;
+    BaseSprite* r = roman(-2590 + 30, -1696 + 20);
+    M::RomanSoldiers = {ObjRef(r->gameObject())};
+    r->ndelay = 0, r->ndelay2 = 0;
+    r->aimx = -2590, r->aimy = -1696;
+    r->Move(r->speed);
+    EXPECT_TRUE(r->gameObject()->destroyPending());
+    EXPECT_TRUE(M::RomanSoldiers.empty());
+    EXPECT_EQ(M::tLegion, 4);
+    EXPECT_EQ(M::nRSoldier1Killed, 0);
+    // One still on its way is sent to the exit first.
+    BaseSprite* far = roman(0, 0);
+    M::RomanSoldiers = {ObjRef(far->gameObject())};
+    far->ndelay = 0, far->ndelay2 = 0;
+    far->Move(far->speed);
+    EXPECT_FALSE(far->gameObject()->destroyPending());
+    EXPECT_EQ(far->aimx, -2590);
+    EXPECT_EQ(far->aimy, -1696);
+    EXPECT_EQ(far->direction, 5);
+}
+
+TEST_F(Figures, ACivilianFleesToTheExitAndIsGoneUncounted) {
+    TopManagerState::step = 150;
+    BaseSprite* c = civilian(-2590 + 40, -1696 + 40);
+    c->ndelay = 0, c->ndelay2 = 0;
+    c->aimx = 100, c->aimy = 100; // its first goal out of the house
+    c->Move(c->speed);
+    EXPECT_EQ(c->aimx, -2590) << "once out of the house it runs for the exit";
+    EXPECT_FALSE(c->gameObject()->destroyPending());
+    c->isMoving = false;
+    c->Move(c->speed);
+    EXPECT_TRUE(c->gameObject()->destroyPending());
+}
+
 TEST_F(Figures, AFigureWithoutItsClipsIsOneLogLineAndStillDies) {
     TopManagerState::step = 10;
     std::string err;

@@ -185,5 +185,55 @@ TEST_F(BattleSoak, TwentyRaidsKeepTheArmyCountsTheListsAndThePairingsTrue) {
     EXPECT_GT(losses, 0);
 }
 
+// The village battle keeps fewer relations: a Roman leaving by the exit at the retreat keeps
+// its live count, so there the live count is at least the waiting and the field together; the
+// raiders' counts of the camp are not the village's business and stay as they were.
+TEST(VillageSoak, TheAttackAndTheRetreatKeepTheVillageRelations) {
+    test::TestWorld world(5);
+    SaveLoadState::gameLoaded = true;
+    M::tLegion = 30;
+    M::tCent = 5;
+    M::tCaval = 4;
+    M::tGSoldier1 = 2; // raiders still alive in the camp when the army left
+    std::string err;
+    ASSERT_TRUE(world.e().loadSceneNow("sc2", &err)) << err;
+    TopManagerState::step = 100; // the director lays the village out
+    world.frames(5);
+    ASSERT_GT(BuildingCreatorState::nBuildings, 0);
+    TopManagerState::time = 1e9f;
+    auto check = [&](bool retreat, const std::string& when) {
+        for (const KindCount& k : kKinds) {
+            if (k.waiting) {
+                const int field = onField(M::RomanSoldiers, k.type);
+                if (retreat)
+                    ASSERT_GE(*k.live, *k.waiting + field) << when << ", kind " << k.type;
+                else
+                    ASSERT_EQ(*k.live, *k.waiting + field) << when << ", kind " << k.type;
+            }
+        }
+        ASSERT_EQ(M::tGSoldier1, 2) << when;
+        ASSERT_EQ(M::tGSoldier2, 0) << when;
+        ASSERT_EQ(M::tGCaval, 0) << when;
+        const std::string lists = listFaults(M::RomanSoldiers, figure::Side::Roman, "RomanSoldiers") +
+                                  listFaults(M::GallicSoldiers, figure::Side::Gallic, "GallicSoldiers");
+        ASSERT_TRUE(lists.empty()) << when << ": " << lists;
+        const std::string pairs = campRelations().back().faults(world.scene());
+        ASSERT_TRUE(pairs.empty()) << when << ": " << pairs;
+    };
+    TopManagerState::step = 150;
+    for (int i = 0; i < 30; ++i) {
+        world.frames(100);
+        check(false, "the attack, frame " + std::to_string(i * 100));
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    TopManagerState::step = 160;
+    for (int i = 0; i < 10 && TopManagerState::step == 160; ++i) {
+        world.frames(100);
+        check(true, "the retreat, frame " + std::to_string(i * 100));
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    EXPECT_GT(M::nGSoldier1Killed + M::nGSoldier2Killed + M::nGSoldier3Killed, 0) << "the village was fought";
+}
+
 } // namespace
 } // namespace castra

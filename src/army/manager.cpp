@@ -398,7 +398,9 @@ void Manager::addCavalry() {
 void Manager::addTurtle() {
     using B = BuildingCreatorState;
     ensureTexts();
-    if (10 * int64_t{B::nBuildingsLegion} - 9 < int64_t{tLegion} + 9 * int64_t{tTurtle}) {
+    // As for the other hires, no count may pass the largest 32-bit value.
+    if (10 * int64_t{B::nBuildingsLegion} - 9 < int64_t{tLegion} + 9 * int64_t{tTurtle} || tTurtle >= INT32_MAX ||
+        nturtle >= INT32_MAX) {
         say(text[3]);
         return;
     }

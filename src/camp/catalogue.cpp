@@ -95,6 +95,26 @@ bool readCatalogue(std::string_view xml, const CatalogueKind& kind, std::string_
                   parsed.description());
         return false;
     }
+    // pugixml takes a document of several top-level elements, or with text after its element
+    // (which it drops); neither is well-formed XML. Read as a fragment, the text keeps every
+    // top-level node, so the structure can be checked.
+    pugi::xml_document whole;
+    whole.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_fragment);
+    int elements = 0;
+    for (pugi::xml_node n = whole.first_child(); n; n = n.next_sibling()) {
+        const bool blank = (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) &&
+                           std::string_view(n.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+        if (n.type() == pugi::node_element)
+            ++elements;
+        else if ((n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) && !blank)
+            elements = 2;
+    }
+    if (elements != 1) {
+        error.set(name + ": malformed XML: not well-formed (" +
+                  (elements == 0 ? std::string("no element") : std::string("more than one top-level element, or text outside it")) +
+                  ")");
+        return false;
+    }
 
     std::vector<pugi::xml_node> recordElements;
     for (pugi::xml_node n = doc.first_child(); n; n = nextInside(n, doc)) {

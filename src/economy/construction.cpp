@@ -58,6 +58,13 @@ void ConstructionSelector::Start() {
     if (buildingTime == 0)
         if (GameObject* b = ProgressBarObj.get()) b->SetActive(false);
     setBar(barValue());
+    // A new site starts empty with its whole time on the countdown, not the template's text.
+    if (buildingTime > 0 && barValue() <= 0) {
+        hours = buildingTime / 60;
+        minutes = buildingTime % 60;
+        seconds = 0;
+        if (TextMesh* l = TimeCounterLb.get()) l->text = timeText(hours, minutes, seconds);
+    }
     UpdatePrice(remainingTime);
 }
 
@@ -80,7 +87,11 @@ void ConstructionSelector::setBar(float v) {
         b->value = v;
     else
         value_ = v;
-    if (Sprite* fill = BarFill.get()) fill->width = barWidth * std::clamp(v, 0.0f, 1.0f);
+    if (Sprite* fill = BarFill.get()) {
+        // A width of 0 would draw the picture at its own size: an empty bar shows no fill.
+        fill->width = barWidth * std::clamp(v, 0.0f, 1.0f);
+        fill->visible = fill->width > 0;
+    }
 }
 
 // The step accumulator: the bar moves once the counter passes its threshold, about every
@@ -101,7 +112,12 @@ void ConstructionSelector::ProgressBar() {
     remainingTime = whole((1.0 - static_cast<double>(v)) * buildingTime);
     UpdatePrice(remainingTime);
     UpdateTimeCounter(remainingTime);
-    if (barValue() == 1.0f) complete();
+    // Full within the counter's tolerance: 50 steps of 0.02 sum to 0.99999994 in single
+    // precision, and a building of time T is promised to fill after T / dt steps.
+    if (barValue() >= 1.0f - kCounterTolerance) {
+        setBar(1);
+        complete();
+    }
 }
 
 int32_t ConstructionSelector::jewelPrice(int32_t kind) {

@@ -101,7 +101,8 @@ void Stats::rewriteCounters() {
     Scene* scene = Engine::current().scene();
     if (!scene) return;
     if (GameObject* o = scene->FindWithTag("gold"))
-        if (auto* l = o->GetComponent<Label>()) l->text = formatFloatText(gold);
+        // Plain digits however large (12345678, never 1.234568e+07); a fraction keeps its decimals.
+        if (auto* l = o->GetComponent<Label>()) l->text = formatWholeText(gold);
     if (GameObject* o = scene->FindWithTag("crystals"))
         if (auto* l = o->GetComponent<Label>()) l->text = std::to_string(crystals);
 }

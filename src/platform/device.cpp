@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+
+#include <unistd.h>
 
 #include "platform/log.h"
 
 namespace castra {
 
 Device::Device(Log& log) : log_(log), ads_(std::make_unique<NoAdsProvider>()) {}
+
+int Device::physicalMemoryMB() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 2048;
+    const long long mb = static_cast<long long>(pages) * pageSize / (1024 * 1024);
+    return mb > 0 && mb < INT32_MAX ? static_cast<int>(mb) : 2048;
+}
 
 SystemLanguage Device::languageFromCode(const std::string& code) {
     std::string c;

@@ -39,7 +39,10 @@ public:
     // "fr", "fr_FR.UTF-8", "fr-CA" are French; "en..." English; anything else Other.
     static SystemLanguage languageFromCode(const std::string& code);
 
+    // The device's memory, read from the system when the device is made.
     int systemMemorySizeMB() const { return memoryMB_; }
+    // The machine's physical memory in MB (2048 when the system will not say).
+    static int physicalMemoryMB();
     void setSystemMemorySizeMB(int mb) { memoryMB_ = mb; }
 
     void Quit() { quitRequested_ = true; }
@@ -59,7 +62,7 @@ private:
     Log& log_;
     std::string dataPath_;
     SystemLanguage language_ = SystemLanguage::English;
-    int memoryMB_ = 2048;
+    int memoryMB_ = physicalMemoryMB();
     bool quitRequested_ = false;
     std::function<void(const std::string&)> opener_;
     std::unique_ptr<AdProvider> ads_;

@@ -33,8 +33,13 @@ bool ShopOffer::fillFromCatalogue() {
     }
     Catalogue cat;
     CatalogueError err;
-    if (!readCatalogueFile(engine().contentPath(std::string(kBuildingsCatalogueFile)), kBuildingCatalogue,
-                           cat, err)) {
+    // The same catalogue the camp builder buys from, so a price shown is the price paid.
+    std::string file(kBuildingsCatalogueFile);
+    GameObject* builder = BuildingCreatorOb.get();
+    if (!builder) builder = Find("BuildingCreator");
+    if (builder)
+        if (auto* bc = builder->GetComponent<BuildingCreator>()) file = bc->BuildingsXML;
+    if (!readCatalogueFile(engine().contentPath(file), kBuildingCatalogue, cat, err)) {
         debugLog("ShopOffer: " + err.message);
         return false;
     }

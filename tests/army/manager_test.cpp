@@ -283,6 +283,13 @@ TEST_F(ManagerTest, HugeCountsNeitherOverflowNorHire) {
     manager->addLegionair();
     EXPECT_EQ(Manager::tLegion, INT32_MAX);
     EXPECT_EQ(stats->userMessagesTxt, "not enough tents for 10 more legionairs.");
+    // The turtle too: at the top of the range it is refused, never wrapped round.
+    Manager::tLegion = 0;
+    Manager::tTurtle = Manager::nturtle = INT32_MAX;
+    BuildingCreatorState::nBuildingsLegion = INT32_MAX;
+    manager->addTurtle();
+    EXPECT_EQ(Manager::tTurtle, INT32_MAX);
+    EXPECT_EQ(Manager::nturtle, INT32_MAX);
 }
 
 } // namespace

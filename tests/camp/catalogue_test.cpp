@@ -108,6 +108,12 @@ TEST(Catalogue, FailuresNameTheCatalogueAndKeepWhatCameBefore) {
           "mismatch"}},
         {"an empty text is not a catalogue", "", 1, {"malformed XML", "No document element"}},
         {"not XML at all", "just words", 1, {"malformed XML"}},
+        {"two top-level elements", "<Buildings><Building><Name>A</Name></Building></Buildings><Buildings/>", 1,
+         {"malformed XML: not well-formed"}},
+        {"text after the root element", "<Buildings><Building><Name>A</Name></Building></Buildings> trailing", 1,
+         {"malformed XML: not well-formed"}},
+        {"a record beside the root", "<Buildings/>\n<Building><Name>A</Name></Building>", 1,
+         {"not well-formed"}},
         {"a kept name twice stops the reading there",
          "<R><Building><Name>A</Name></Building><Building><Name>B</Name><Time>1</Time>"
          "<Name>C</Name></Building><Building><Name>D</Name></Building></R>",

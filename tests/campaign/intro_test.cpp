@@ -84,7 +84,7 @@ TEST(IntroScene, OpensTheCampHalfASecondAfterItStarts) {
     // The intro starts on frame 1; half a second is 30 frames of 1/60 s.
     EXPECT_GE(switchedAt, 31);
     EXPECT_LE(switchedAt, 33);
-    EXPECT_TRUE(world.e().log().contains("RAM:2048 MB"));
+    EXPECT_TRUE(world.e().log().contains("RAM:" + std::to_string(Device::physicalMemoryMB()) + " MB"));
 }
 
 // A content folder holding the intro but no camp: each request for the camp fails with a log

@@ -5,6 +5,8 @@
 
 #include "platform/device.h"
 
+#include <cmath>
+
 namespace castra {
 namespace {
 
@@ -77,10 +79,13 @@ TEST_F(ConstructionTest, TheCountdownFollowsTheBar) {
         ConstructionSelector* cs = site(0, r.time);
         ASSERT_NE(cs, nullptr);
         world.frames(1);
-        const std::string templateText = countdown(cs);
+        // A new site shows its whole time and an empty bar until the first step.
+        const std::string whole = ConstructionSelector::timeText(r.time / 60, r.time % 60, 0);
+        EXPECT_EQ(countdown(cs), whole);
+        EXPECT_FALSE(cs->BarFill->visible) << "an empty bar shows no fill";
         cs->progCounter = 0;
         for (int i = 0; i < 56; ++i) cs->FixedUpdate();
-        EXPECT_EQ(countdown(cs), templateText) << "the template's text until the first step";
+        EXPECT_EQ(countdown(cs), whole) << "until the first step";
         cs->FixedUpdate();
         EXPECT_EQ(countdown(cs), r.first) << r.time;
         EXPECT_EQ(cs->remainingTime, r.time - 1);
@@ -98,8 +103,8 @@ TEST_F(ConstructionTest, ATentIsDoneAfterItsTimeAndHousesTenLegionaries) {
     GameObject* siteObj = cs->gameObject();
     GameObject* tent = siteObj->findChild("RomanTent");
     ASSERT_NE(tent, nullptr);
-    // One minute of bar: 50 progress steps of 0.02 (one more when the sum falls a hair short
-    // of 1), each 57 physics steps of 0.02 s apart: 57 to 58.2 s of game time.
+    // One minute of bar: 50 progress steps of 0.02, each 57 physics steps of 0.02 s apart:
+    // 57 s of game time.
     world.frames(60 * 56);
     EXPECT_EQ(B::nBuildingsLegion, 0);
     EXPECT_TRUE(cs->inConstruction);
@@ -114,6 +119,34 @@ TEST_F(ConstructionTest, ATentIsDoneAfterItsTimeAndHousesTenLegionaries) {
     EXPECT_EQ(B::nBuildings, 1); // the registry already held it
     world.frames(600);
     EXPECT_EQ(B::nBuildingsLegion, 1);
+}
+
+// A building of time T fills after exactly T / dt progress steps, though the bar's sum in
+// single precision falls a hair short of 1 (50 steps of 0.02 make 0.99999994).
+TEST_F(ConstructionTest, ABuildingOfTimeTFillsAfterTOverDtSteps) {
+    load();
+    for (int t : {1, 2, 3}) {
+        SCOPED_TRACE(t);
+        ConstructionSelector* cs = nullptr;
+        buy(0);
+        for (int i = 0; i < 3 * (t - 1); ++i) bc()->MoveNE();
+        world.frames(3);
+        bc()->OK();
+        if (GameObject* s = bc()->selectedConstruction.get()) cs = s->GetComponent<ConstructionSelector>();
+        ASSERT_NE(cs, nullptr);
+        cs->buildingTime = t;
+        world.frames(1);
+        cs->progTime = 0; // every physics step is a progress step
+        cs->progCounter = 0;
+        int steps = 0;
+        while (cs->inConstruction && steps < 1000) {
+            cs->FixedUpdate();
+            ++steps;
+        }
+        EXPECT_EQ(steps, static_cast<int>(std::lround(t / 0.02)));
+        EXPECT_EQ(cs->barValue(), 1.0f);
+        world.frames(1);
+    }
 }
 
 struct Housing {

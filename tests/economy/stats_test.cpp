@@ -83,10 +83,15 @@ TEST_F(StatsTest, AddCoinsWritesTheTaggedCountersOnlyInTheCamp) {
     EXPECT_EQ(label("GoldLabel"), "50.5"); // the fraction shows here, not on UpdateUI's counter
     Stats::addCrystals(5);
     EXPECT_EQ(label("CrystalsLabel"), "25");
+    // A large purse shows as plain digits.
+    Stats::gold = 12345600;
+    Stats::addCoins(78);
+    EXPECT_EQ(label("GoldLabel"), "12345678");
+    Stats::gold = 50.5f;
     TopManagerState::step = 100;
     Stats::addCoins(1000);
     EXPECT_FLOAT_EQ(Stats::gold, 1050.5f);
-    EXPECT_EQ(label("GoldLabel"), "50.5");
+    EXPECT_EQ(label("GoldLabel"), "12345678");
 }
 
 TEST_F(StatsTest, ProductionWithNoProducersChangesNothing) {

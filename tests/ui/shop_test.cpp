@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "camp/building_creator.h"
 #include "camp/catalogue.h"
 #include "platform/ui.h"
@@ -62,6 +64,22 @@ TEST_F(CampShop, OffersShowTheCatalogueNamesAndPrices) {
         EXPECT_EQ(offer->PriceLb->text, *r->find("ResCost"));
         EXPECT_EQ(offer->DescriptionLb->text, *r->find("Description"));
     }
+}
+
+// The offers read the catalogue the camp builder buys from, wherever the scene points it.
+TEST_F(CampShop, OffersReadTheBuildersCatalogue) {
+    const std::string path = ::testing::TempDir() + "/shop_test_buildings.xml";
+    std::string xml = "<Buildings>";
+    for (int k = 0; k < 5; ++k)
+        xml += "<Building><Name>N" + std::to_string(k) + "</Name><Description>D</Description><GoldBased>true</GoldBased>"
+               "<ResCost>" + std::to_string(100 + k) + "</ResCost><PopBonus>0</PopBonus><XpAward>0</XpAward><Time>1</Time>"
+               "<StoreCap>0</StoreCap></Building>";
+    std::ofstream(path) << xml << "</Buildings>";
+    builder->BuildingsXML = path;
+    auto* offer = obj("OfferHouse")->GetComponent<ShopOffer>();
+    ASSERT_TRUE(offer->fillFromCatalogue());
+    EXPECT_EQ(offer->PriceLb->text, "101");
+    EXPECT_EQ(offer->NameLb->text, "N1");
 }
 
 TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {

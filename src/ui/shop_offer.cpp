@@ -4,6 +4,7 @@
 
 #include "camp/building_creator.h"
 #include "camp/catalogue.h"
+#include "platform/texts.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -81,6 +82,11 @@ void ShopOffer::Buy() {
 void LabelMirror::describe(Fields& f) {
     f.ref("Source", Source);
     f.field("prefix", prefix);
+    f.field("prefixKey", prefixKey);
+}
+
+void LabelMirror::Start() {
+    if (!prefixKey.empty()) prefix = gameText(prefixKey) + " ";
 }
 
 void LabelMirror::Update() {

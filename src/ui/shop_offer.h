@@ -41,8 +41,11 @@ class LabelMirror : public Behaviour {
     void describe(Fields& f) override;
     void Update() override;
 
+    void Start() override;
+
     Ref<Label> Source;
     std::string prefix;
+    std::string prefixKey; // when set, the prefix is this key's text in the game's language
 };
 
 // A backdrop behind a label's text: its panel shows only while the label says something, and

@@ -7,6 +7,8 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/texts.h"
 #include "platform/ui.h"
 
 namespace castra {
@@ -98,6 +100,7 @@ void Settings::describe(Fields& f) {
     f.handler("SoundOn", [this] { SoundOn(); });
     f.handler("SoundOff", [this] { SoundOff(); });
     f.handler("SwitchSound", [this] { SwitchSound(); });
+    f.ref("MusicLabel", MusicLabel);
     f.handler("MusicBt", [this] { MusicBt(); });
     f.handler("SoundBt", [this] { SoundBt(); });
     f.handler("ExitGame", [this] { ExitGame(); });
@@ -194,6 +197,10 @@ void Settings::SwitchSound() {
 void Settings::MusicBt() {
     if (StartMusicBt) StartMusicBt->SetActive(!musicOn);
     if (StopMusicBt) StopMusicBt->SetActive(musicOn);
+    // The caption says what the button beside it shows.
+    if (!MusicLabel) MusicLabel = scene().FindAny("MusicCaption");
+    if (GameObject* o = MusicLabel.get())
+        if (auto* l = o->GetComponent<Label>()) l->text = gameText(musicOn ? "options.musicOn" : "options.musicOff");
 }
 
 void Settings::SoundBt() {

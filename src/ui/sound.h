@@ -86,6 +86,7 @@ public:
     float musicVoume = 1;  // current music volume, 0 to 1
     std::string music;     // the background music clip
     ObjRef SoundFX;        // the object named "SoundFX"
+    ObjRef MusicLabel;     // the caption under the music button (else the object "MusicCaption")
     Ref<castra::SoundFX> soundFXSc;
 
 private:

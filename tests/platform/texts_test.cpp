@@ -95,9 +95,10 @@ TEST(GameText, BothTablesHoldEveryKeyInUse) {
     EXPECT_EQ(enKeys, frKeys) << "the English and French tables hold different keys";
 
     std::map<std::string, std::string> used; // key -> where
-    const std::regex inCode(R"re(gameText\("([^"]+)")re");
-    const std::regex inScene(R"re(textKey="([^"]+)")re");
-    const std::regex inTell(R"re(tell\("([^"]+)")re");
+    // Every literal inside a gameText( ... ) or tell( ... ) call, and every textKey or prefixKey.
+    const std::regex inCode(R"re((?:gameText|tell)\([^;]*?"([a-z]+\.[A-Za-z0-9]+)")re");
+    const std::regex inCode2(R"re((?:gameText|tell)\([^;]*?"[^"]*"[^;]*?"([a-z]+\.[A-Za-z0-9]+)")re");
+    const std::regex inScene(R"re((?:textKey|prefixKey)="([^"]+)")re");
     auto scan = [&](const fs::path& root, const std::vector<std::regex*>& patterns) {
         for (auto& f : fs::recursive_directory_iterator(root)) {
             if (!f.is_regular_file()) continue;
@@ -107,7 +108,7 @@ TEST(GameText, BothTablesHoldEveryKeyInUse) {
                     used[(*it)[1]] = f.path().string();
         }
     };
-    std::regex a = inCode, b = inScene, c = inTell;
+    std::regex a = inCode, b = inScene, c = inCode2;
     scan(content.parent_path() / "src", {&a, &c});
     scan(content / "scenes", {&b});
     scan(content / "prefabs", {&b});

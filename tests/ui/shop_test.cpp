@@ -82,6 +82,19 @@ TEST_F(CampShop, OffersReadTheBuildersCatalogue) {
     EXPECT_EQ(offer->NameLb->text, "N1");
 }
 
+// The caption under the music button says what the button shows.
+TEST_F(CampShop, TheMusicCaptionFollowsItsButton) {
+    ASSERT_TRUE(press("ShopButton"));
+    ASSERT_TRUE(press("TabOptionsOff"));
+    world.frames(1);
+    EXPECT_EQ(text("MusicCaption"), "Music on");
+    ASSERT_TRUE(press("StopMusicBt"));
+    EXPECT_EQ(text("MusicCaption"), "Music off");
+    world.frames(110); // the fade-out ends
+    ASSERT_TRUE(press("StartMusicBt"));
+    EXPECT_EQ(text("MusicCaption"), "Music on");
+}
+
 TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {
     ASSERT_TRUE(press("ShopButton"));
     world.frames(1);

@@ -1,4 +1,7 @@
 # Developer tools that are not part of the game.
+if(EMSCRIPTEN)
+  return() # a desktop tool
+endif()
 
 # svgshow renders SVG art through SDL2_image exactly as the game loads it, into a PNG
 # (one picture or a contact sheet): svgshow OUT.png content/art/*.svg

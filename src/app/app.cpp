@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/autoplay.h"
 #include "app/dump.h"
@@ -109,7 +110,9 @@ int runGame(const AppOptions& o) {
         backend = std::make_unique<HeadlessBackend>();
     }
 
-    Engine engine(cfg, std::move(backend));
+    // On the heap: the browser build hands the engine to the page, which outlives this call.
+    auto ownedEngine = std::make_unique<Engine>(cfg, std::move(backend));
+    Engine& engine = *ownedEngine;
     // Killed or interrupted, the game saves and ends as when its window is closed.
     Engine::quitOnSignals();
     std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
@@ -170,7 +173,11 @@ int runGame(const AppOptions& o) {
         // Headless with nothing to do: one second of the game.
         engine.runFrames(60);
     } else {
+#ifdef __EMSCRIPTEN__
+        runBrowserLoop(std::move(ownedEngine), [](Engine& e) { return stateDump(e).dump(); });
+#else
         while (!engine.device().quitRequested()) engine.runFrame();
+#endif
     }
 
     if (!o.screenshot.empty()) {

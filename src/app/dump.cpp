@@ -150,6 +150,9 @@ nlohmann::json stateDump(Engine& engine) {
     d["scene"] = scene ? scene->name() : "";
     d["frame"] = engine.time().frameCount;
     d["realtime"] = engine.time().realtimeSinceStartup;
+    const float sw = static_cast<float>(engine.backend().screenWidth());
+    const float sh = static_cast<float>(engine.backend().screenHeight());
+    d["screen"] = {{"w", number(sw)}, {"h", number(sh)}};
     d["classWide"] = classWideJson();
     auto objects = nlohmann::json::array();
     if (scene) {
@@ -169,6 +172,13 @@ nlohmann::json stateDump(Engine& engine) {
                 j["text"] = t->text;
             else if (auto* b = o->GetComponent<Button>(); b && !b->text.empty())
                 j["text"] = b->text;
+            // Where a widget is on the screen (pixels), and a camera's zoom, for outside checks.
+            if (auto* w = o->GetComponent<Widget>()) {
+                Rect r = w->screenRect(sw, sh);
+                j["rect"] = {number(r.x), number(r.y), number(r.w), number(r.h)};
+            }
+            if (auto* c = o->GetComponent<Camera2D>())
+                j["zoom"] = number(c->zoom);
             j["parent"] = o->parent() ? nlohmann::json(o->parent()->name) : nlohmann::json(nullptr);
             if (auto* f = o->GetComponent<BaseSprite>()) j["figure"] = figureJson(*f);
             objects.push_back(std::move(j));

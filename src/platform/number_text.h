@@ -28,6 +28,31 @@ std::string formatFloatText(float value);
 // which the game never makes, falls back to the general form.
 std::string formatWholeText(float value);
 
+// The number at the start of a text, read as std::from_chars reads a float in its general
+// format: an optional '-', digits with an optional point and exponent, or "inf", "infinity",
+// "nan"; no '+', no white space, no hexadecimal. `used` is how many characters it took (0 when
+// there is no number); `value` is left as it was when there is none or it is out of range.
+struct FloatScan {
+    std::size_t used = 0;
+    bool ok = false;         // a number in range was read
+    bool outOfRange = false; // a number was read whose value no float holds (nor a zero)
+};
+FloatScan scanFloat(std::string_view text, float& value);
+
+// The two ways to do it: the standard library's, where it has one (not the browser build's
+// libc++), and ours, built everywhere so that a test holds it to the other.
+namespace number_text_detail {
+FloatScan scanFloatPortable(std::string_view text, float& value);
+std::string formatGeneralPortable(float value);
+std::string formatFixedPortable(float value);
+#if !defined(__EMSCRIPTEN__)
+#define CASTRA_HAS_FLOAT_CHARCONV 1
+FloatScan scanFloatStandard(std::string_view text, float& value);
+std::string formatGeneralStandard(float value);
+std::string formatFixedStandard(float value);
+#endif
+} // namespace number_text_detail
+
 // A text cut to at most `limit` characters with every unprintable byte shown as '?', for log
 // lines that quote outside input.
 std::string quoteForLog(std::string_view text, std::size_t limit = 40);

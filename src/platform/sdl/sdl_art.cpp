@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/number_text.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace castra {
@@ -24,9 +24,9 @@ bool parseLength(std::string_view text, float& out) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
         text.remove_suffix(1);
     float v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc()) return false;
-    std::string_view unit(end, static_cast<size_t>(text.data() + text.size() - end));
+    const FloatScan scan = scanFloat(text, v);
+    if (!scan.ok) return false;
+    std::string_view unit = text.substr(scan.used);
     float k;
     if (unit.empty() || unit == "px")
         k = 1;

@@ -76,6 +76,11 @@ class SdlBackend : public Backend {
 
     // The last presented frame in a new ARGB surface.
     SDL_Surface* readBack(std::string& error);
+#ifdef __EMSCRIPTEN__
+    double browserFrame();
+    void fitToPage(int cssWidth, int cssHeight);
+    void releaseInput();
+#endif
 
   private:
     void log(const std::string& line);
@@ -171,7 +176,11 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         software_ = true;
     } else {
         // With no Wayland session to find, asking for one only fills stderr with complaints.
+#ifdef __EMSCRIPTEN__
+        const bool wayland = true; // the page's canvas is the only display
+#else
         const bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+#endif
         const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
         if (!wayland && !chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
         int r = SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -267,6 +276,9 @@ double SdlBackend::now() {
 }
 
 double SdlBackend::beginFrame() {
+#ifdef __EMSCRIPTEN__
+    return browserFrame();
+#endif
     ++frames_;
     if (options_.offscreen) return kFrame;
     Uint64 t = SDL_GetPerformanceCounter();
@@ -289,6 +301,29 @@ double SdlBackend::beginFrame() {
     lastFrame_ = t;
     return std::clamp(dt, 0.0, kMaxDelta);
 }
+#ifdef __EMSCRIPTEN__
+// The page calls each frame on its display's beat: nothing to wait for.
+double SdlBackend::browserFrame() {
+    ++frames_;
+    Uint64 t = SDL_GetPerformanceCounter();
+    double dt = lastFrame_ == 0 ? kFrame : static_cast<double>(t - lastFrame_) / freq_;
+    lastFrame_ = t;
+    return std::clamp(dt, 0.0, kMaxDelta);
+}
+
+void SdlBackend::fitToPage(int cssWidth, int cssHeight) {
+    if (!window_ || cssWidth <= 0 || cssHeight <= 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != cssWidth || h != cssHeight) SDL_SetWindowSize(window_, cssWidth, cssHeight);
+    refreshScreenSize();
+}
+
+void SdlBackend::releaseInput() {
+    touches_.cancelAll();
+    backKeys_.clear();
+}
+#endif
 
 Vec2 SdlBackend::mousePixels(int x, int y) const {
     if (!window_) return {static_cast<float>(x), static_cast<float>(y)};
@@ -715,6 +750,16 @@ SDL_Surface* SdlBackend::readBack(std::string& error) {
 }
 
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+void fitBrowserWindow(Backend& backend, int cssWidth, int cssHeight) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->fitToPage(cssWidth, cssHeight);
+}
+
+void releaseHeldInput(Backend& backend) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->releaseInput();
+}
+#endif
 
 std::unique_ptr<Backend> makeSdlBackend(const SdlOptions& options, std::string& error) {
     auto b = std::make_unique<SdlBackend>();

@@ -47,3 +47,16 @@ bool readFrame(Backend& backend, FramePixels& out, std::string& error);
 bool svgNaturalSize(const std::string& svgText, float& width, float& height);
 
 } // namespace castra
+
+#ifdef __EMSCRIPTEN__
+namespace castra {
+class Engine;
+// The browser build. The page drives the frames: each animation frame of the page runs one
+// frame of the game, so the loop never blocks. Takes the engine for good (the page outlives
+// every C++ frame); `dumpState` gives the state dump the page reads (tests). Does not return.
+[[noreturn]] void runBrowserLoop(std::unique_ptr<Engine> engine, std::string (*dumpState)(Engine&));
+// The window follows the page's size (CSS pixels); what was held is let go.
+void fitBrowserWindow(Backend& backend, int cssWidth, int cssHeight);
+void releaseHeldInput(Backend& backend);
+} // namespace castra
+#endif

@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
+if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--web-host" ]; then
+  exec web/serve "$@"
+fi
 cmake --preset default >/dev/null
 cmake --build --preset default --target castra -j"$(nproc)" >/dev/null
 exec build/default/castra "$@"

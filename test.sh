@@ -34,4 +34,8 @@ for target in build/fuzz/fuzz/fuzz_*; do
   echo "-- $name for ${fuzz_seconds}s"
   "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "${args[@]}" 2>&1 | tail -n 12
 done
+echo "== web"
+# The browser build played in headless Chromium (bounded; leaves no browser running).
+web/test build/web/test
+
 echo "== all tests passed"

@@ -30,10 +30,12 @@ file(GLOB_RECURSE CASTRA_WEB_CONTENT CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cont
 set_property(TARGET castra APPEND PROPERTY LINK_DEPENDS
   ${CASTRA_WEB_CONTENT} "${CMAKE_SOURCE_DIR}/web/pre.js")
 
-add_custom_command(TARGET castra POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"
-          "${CASTRA_SITE_DIR}/index.html"
+add_custom_command(OUTPUT "${CASTRA_SITE_DIR}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${CASTRA_SITE_DIR}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
   VERBATIM)
+add_custom_target(castra_web_page ALL DEPENDS "${CASTRA_SITE_DIR}/index.html")
+add_dependencies(castra castra_web_page)
 
 # The number conversions checked in the browser's libc++ against the shared table (run with node).
 add_executable(number_text_check "${CMAKE_SOURCE_DIR}/web/number_text_check.cpp")

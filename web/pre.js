@@ -22,14 +22,44 @@ Module.preRun.push(function () {
   function writeBack() {
     if (syncing) { again = true; return; }
     syncing = true;
-    FS.syncfs(false, function (err) {
-      syncing = false;
-      if (err) Module.castraStorageFailed(err);
-      else Module.castraSaveSyncs++;
-      if (again) { again = false; writeBack(); }
-    });
+    // After the game's call is over: a save is written to a temporary file and renamed in
+    // one call, and the sync must see the folder as that call left it.
+    setTimeout(function () {
+      FS.syncfs(false, function (err) {
+        syncing = false;
+        // A file that went away while the sync ran is the game's doing, not the storage's:
+        // the next sync takes the folder as it is then.
+        if (err && err.name === 'ErrnoError') again = true;
+        else if (err) Module.castraStorageFailed(err);
+        else Module.castraSaveSyncs++;
+        if (again) { again = false; writeBack(); }
+      });
+    }, 0);
   }
   Module.castraWriteBack = writeBack;
+  // The page is going away: there is no time for a whole sync, which takes several turns of
+  // the event loop. Every file of the save folder is put in one transaction started now, on
+  // the database the first sync opened.
+  Module.castraWriteBackNow = function () {
+    var db = IDBFS.dbs && IDBFS.dbs['/save'];
+    if (!db) return false;
+    try {
+      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      FS.readdir('/save').forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var p = '/save/' + name;
+        IDBFS.loadLocalEntry(p, function (err, entry) {
+          if (!err && FS.isFile(entry.mode)) store.put(entry, p);
+        });
+      });
+      if (tx.commit) tx.commit();
+      return true;
+    } catch (e) {
+      Module.castraStorageFailed(e);
+      return false;
+    }
+  };
   function inSave(path) { return typeof path === 'string' && path.indexOf('/save/') === 0; }
   // Every file written and closed, renamed or removed in the save folder goes to IndexedDB.
   var close = FS.close, rename = FS.rename, unlink = FS.unlink;

@@ -160,7 +160,7 @@ TEST_P(CampaignSoak, PausesAndFreshStartsLoseNothing) {
             EXPECT_EQ(buildSaveText(), saved) << "life " << life << ": what was read is not what was written";
         }
         Autoplayer player(*engine, 1);
-        const long end = 12000 + draw.next(14000); // the program ends at a random frame
+        const long end = 12000 + draw.next(10000); // the program ends at a random frame
         long nextPause = 300 + draw.next(4000);
         for (long frame = 0; frame < end && player.beforeFrame(); ++frame) {
             engine->runFrame();

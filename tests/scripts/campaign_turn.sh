@@ -127,6 +127,39 @@ grep -qx '1024,-362,0' "$DATA/LegatusSave.txt" && grep -qx '768,0,3' "$DATA/Lega
 [ "$(json "$WORK/n0.json" "[(d['classWide']['BuildingCreator.buildingx'][i], d['classWide']['BuildingCreator.buildingtype'][i]) for i in range(d['classWide']['BuildingCreator.nBuildings'])]")" = "[(1024.0, 0), (768.0, 3), (-512.0, 1)]" ] ||
   fail "the camp read back: $(json "$WORK/n0.json" "d['classWide']['BuildingCreator.nBuildings']")"
 
+# ---- the raid's other two ends. Nine raiders (turn 1, nobody on the field: 3 + 6) in a camp
+# with no building: the raid lasts 60 + 2 x 9 seconds from the close of its dialog. And three
+# quarters of a camp of ten destroyed: at once.
+cat > "$WORK/ends.txt" <<SCRIPT
+frames 1
+set Stats.gold 2000
+set Manager.tLegion 1
+frames 1
+call TopManager.CloseLegatusDefend
+seconds 77.4
+dump $WORK/e0.json
+seconds 0.8
+dump $WORK/e1.json
+SCRIPT
+"$CASTRA" --headless --scene sc1 --data-dir "$WORK/data3" --script "$WORK/ends.txt" 2>/dev/null || fail "the raid's time did not run"
+[ "$(json "$WORK/e0.json" "len(d['classWide']['Manager.GallicSoldiers'])")" = 9 ] || fail "nine raiders expected"
+[ "$(cw "$WORK/e0.json" TopManager.step)" = 10 ] || fail "the raid ended before 78 s"
+[ "$(json "$WORK/e1.json" "d['classWide']['TopManager.step'] in (20, 25)")" = True ] || fail "the raid did not end at 78 s"
+cat > "$WORK/burnt.txt" <<SCRIPT
+frames 1
+set TopManager.step 10
+set BuildingCreator.nBuildings 10
+set BuildingCreator.nBuildingsDestroyed 7
+frames 1
+dump $WORK/b0.json
+set BuildingCreator.nBuildingsDestroyed 8
+frames 1
+dump $WORK/b1.json
+SCRIPT
+"$CASTRA" --headless --scene sc1 --data-dir "$WORK/data4" --script "$WORK/burnt.txt" 2>/dev/null || fail "the burnt camp did not run"
+[ "$(cw "$WORK/b0.json" TopManager.step)" = 10 ] || fail "7 of 10 destroyed ended the raid"
+[ "$(json "$WORK/b1.json" "d['classWide']['TopManager.step'] in (20, 25)")" = True ] || fail "8 of 10 destroyed did not end the raid"
+
 # ---- turn 12 is followed by turn 1
 cat > "$WORK/wrap.txt" <<SCRIPT
 set Map.sceneIndex 12

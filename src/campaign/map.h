@@ -22,3 +22,19 @@ public:
 };
 
 } // namespace castra
+
+namespace castra {
+
+// The map the army came by, laid over the village's first frames and fading away: no game
+// frame is spent on it.
+class MapFade : public Behaviour {
+    CASTRA_COMPONENT(MapFade)
+public:
+    void describe(Fields& f) override;
+    void Start() override;
+    void Update() override;
+
+    int32_t frames = 40; // frames the fading takes
+};
+
+} // namespace castra

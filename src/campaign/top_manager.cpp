@@ -573,11 +573,9 @@ void TopManager::StartOver() {
     LoadScene("sc1");
 }
 
-// The dialog promises that the game is saved: it is, before the game goes.
-void TopManager::Exit() {
-    if (auto* s = scene().FindObjectOfType<SaveLoad>()) s->SaveGame();
-    device().Quit();
-}
+// The dialog promises that the game is saved: the engine's quit goes to the background first,
+// which saves, then ends the program.
+void TopManager::Exit() { engine().quit(); }
 
 void TopManager::closeLegatusExit() { setActive(LegatusExit, "LegatusExit", false); }
 

@@ -148,7 +148,7 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
     const bool village = std::string(sceneName) == "sc2";
     if (village) TopManagerState::step = 100; // the village laid out behind the dialogs
     ASSERT_TRUE(engine.loadSceneNow(sceneName, &err)) << err;
-    engine.runFrames(3);
+    engine.runFrames(60); // the village's map faded away
     TopManager* director = engine.scene()->FindObjectOfType<TopManager>();
     ASSERT_TRUE(director);
     TopManagerState::step = village ? 140 : 0; // nothing more comes from the director meanwhile

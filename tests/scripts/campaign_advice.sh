@@ -123,4 +123,15 @@ run e
 [ "$(step "$WORK/e0.json")" = -9 ] || fail "a raid while a building is on the pad"
 [ "$(step "$WORK/e1.json")" = -9 ] || fail "the war was lost within 5 s"
 [ "$(step "$WORK/e2.json")" = -999 ] || fail "the war is not lost while a building is on the pad: $(step "$WORK/e2.json")"
+# ---- the exit dialog's leave button saves the game, then ends the run
+cat > "$WORK/f.txt" <<SCRIPT
+frames 2
+set Stats.gold 12345
+back 1
+call TopManager.Exit
+frames 100
+SCRIPT
+"$CASTRA" --headless --scene sc1 --data-dir "$WORK/data-f" --script "$WORK/f.txt" --dump-state "$WORK/f.json" 2>/dev/null || fail "run f did not run"
+grep -qx '12345,20,1' "$WORK/data-f/LegatusSave.txt" || fail "leaving did not save the game"
+[ "$(json "$WORK/f.json" "d['frame']")" -lt 10 ] || fail "leaving did not end the run"
 echo ok

@@ -1,6 +1,8 @@
 // The onager and the ballista: shots ordered by a tap during a battle, released when the
 // shooting clip has run out, flying their arc and striking the buildings they may strike.
 
+#include "army/base_sprite.h"
+#include "camp/camp_fixture.h"
 #include "combat/combat_fixture.h"
 #include "combat/tally.h"
 
@@ -206,6 +208,79 @@ TEST_F(Artillery, AnEngineWithoutItsClipsShootsAtOnceSaysSoOnceAndShotsFlySilent
     }
     EXPECT_EQ(clipLines, 1);
     EXPECT_EQ(silentLines, 1);
+}
+
+} // namespace
+} // namespace castra::test
+
+namespace castra::test {
+namespace {
+
+// ---- with the soldiers and the camp builder
+
+TEST_F(Artillery, SoldiersTheShotPassesThroughDieAndTheShotFliesOn) {
+    // A raider, then a legionary, on the stone's way; a tent further on.
+    GameObject* gaul = scene().Instantiate("GSoldier1a", {180, 210, -1.15f});
+    GameObject* roman = scene().Instantiate("Legionair", {360, 360, -1.15f});
+    ASSERT_NE(gaul, nullptr);
+    ASSERT_NE(roman, nullptr);
+    Ref<BaseSprite> g = gaul->GetComponent<BaseSprite>(), r = roman->GetComponent<BaseSprite>();
+    g->type = ManagerState::GSOLDIER1;
+    r->type = ManagerState::LEGION;
+    GameObject* tent = building("RomanTent", 0, 200, {640, 450, -1});
+    world.frames(1);
+    scene().Instantiate("Stone", {0, 0, -1.25f});
+    world.frames(30);
+    // Killed: dying, or already gone once their clip has played.
+    EXPECT_TRUE(!g || g->nkilled >= 0) << "the raider lives";
+    EXPECT_TRUE(!r || r->nkilled >= 0) << "the legionary lives";
+    world.frames(70);
+    EXPECT_EQ(details(tent)->strength, 190) << "the stone stopped at a soldier";
+}
+
+TEST_F(Artillery, ABallistaBoltNeverStrikesItsOwnEngine) {
+    GameObject* ballista = building("Ballista", 4, 300, {0, 0, -1});
+    world.frames(1);
+    const long shots = CombatTally::shots;
+    for (int i = 0; i < 5; ++i) {
+        ballista->GetComponent<Ballista>()->Shoot();
+        world.frames(40);
+    }
+    EXPECT_EQ(CombatTally::shots - shots, 5);
+    EXPECT_EQ(details(ballista)->strength, 300);
+}
+
+} // namespace
+} // namespace castra::test
+
+namespace castra::test {
+namespace {
+
+// A tap on a placed engine chooses it again outside a battle; during one it shoots, and the
+// shot hides the artillery hint.
+TEST_F(CampTest, DuringARaidATapOnAnEngineShootsAndHidesTheHintInsteadOfChoosingIt) {
+    load();
+    place(3);
+    ASSERT_EQ(BuildingCreatorState::nOnager, 1);
+    ASSERT_TRUE(active("ArtiBuild")) << "the first engine shows the artillery hint";
+    GameObject* onager = scene().FindWithTag("doneOnager");
+    ASSERT_NE(onager, nullptr);
+    const Vec3 p = onager->position();
+
+    TopManagerState::step = 10;
+    EXPECT_EQ(tapWorld(p.x, p.y + 60), "collider");
+    world.frames(1);
+    EXPECT_FALSE(active("BuildingConfirmation")) << "chosen instead of shooting";
+    EXPECT_FALSE(active("ArtiBuild")) << "the shot leaves the hint up";
+    EXPECT_TRUE(onager->GetComponent<Onager>()->shooting);
+    world.frames(60);
+    EXPECT_NE(scene().FindAny("Stone"), nullptr);
+
+    TopManagerState::step = 30;
+    tapWorld(p.x, p.y + 60);
+    world.frames(1);
+    EXPECT_TRUE(active("BuildingConfirmation")) << "outside a battle a tap chooses the engine";
+    EXPECT_FALSE(onager->GetComponent<Onager>()->shooting);
 }
 
 } // namespace

@@ -227,11 +227,12 @@ TEST_F(Battlefield, ABurntConstructionSiteTakesBackNoHousingItNeverGave) {
     building("RomanTent", 0, 200, {2000, 0, -1});
     ASSERT_EQ(B::nBuildingsLegion, 1);
     ASSERT_TRUE(site->GetComponent<ConstructionSelector>()->inConstruction);
+    ObjRef siteRef = site;
     world.frames(1);
     details(site)->strength = 0;
     world.frames(1);
-    EXPECT_TRUE(site->destroyPending() || !first("TentSite"));
-    EXPECT_EQ(first("RomanTentRuin") != nullptr, true);
+    EXPECT_FALSE(siteRef);
+    EXPECT_NE(first("RomanTentRuin"), nullptr);
     EXPECT_EQ(B::nBuildingsLegion, 1) << "the finished tent still houses its legionaries";
     EXPECT_EQ(B::nBuildingsRhouse1Destroyed, 1);
     EXPECT_EQ(B::nBuildingsDestroyed, 1);
@@ -323,7 +324,7 @@ TEST_F(Battlefield, AnEngineWithoutClipsGoesAtOnceWithOneLogLine) {
     world.frames(1);
     d->strength = 0;
     world.frames(3);
-    EXPECT_TRUE(e->destroyPending() || !first("BareOnager"));
+    EXPECT_EQ(first("BareOnager"), nullptr);
     EXPECT_EQ(B::nBuildingsDestroyed, 1);
     EXPECT_EQ(B::nOnager, 0);
     int lines = 0;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "camp/camp_fixture.h"
 #include "combat/combat_fixture.h"
 #include "combat/tally.h"
 #include "economy/construction.h"
@@ -414,6 +415,49 @@ TEST_F(Battlefield, FiresHandedOverByAConstructionSiteAreClearedAndNotOverwritte
     TopManagerState::step = 25;
     world.frames(1);
     EXPECT_EQ(fires(), 0);
+}
+
+} // namespace
+} // namespace castra::test
+
+namespace castra::test {
+namespace {
+
+// A ruin keeps its footprint, and with it its ground: nothing new is placed there until the
+// camp is cleared after the raid.
+TEST_F(CampTest, ARuinKeepsItsGroundUntilTheCampIsCleared) {
+    load();
+    place(0);
+    finishConstructions();
+    ASSERT_EQ(BuildingCreatorState::nBuildingsLegion, 1);
+    GameObject* tent = scene().FindWithTag("buildRomanTent");
+    ASSERT_NE(tent, nullptr);
+    TopManagerState::step = 10;
+    tent->GetComponent<BuildingDetails>()->strength = 0;
+    world.frames(2);
+    ASSERT_NE(scene().FindAny("RomanTentRuin"), nullptr);
+    ASSERT_EQ(BuildingCreatorState::nBuildingsLegion, 0);
+
+    TopManagerState::step = 20; // the raiders retreat: the ruins are not cleared yet
+    buy(0);
+    world.frames(3);
+    bc()->OK();
+    world.frames(1);
+    EXPECT_NE(bc()->selectedBuilding.get(), nullptr) << "placed over the ruin";
+    bc()->Cancel();
+    world.frames(30);
+
+    TopManagerState::step = 25;
+    world.frames(2);
+    EXPECT_EQ(scene().FindAny("RomanTentRuin"), nullptr);
+    EXPECT_EQ(BuildingCreatorState::buildingstate[0], -10);
+    TopManagerState::step = 30; // rebuilding
+    buy(0);
+    world.frames(3);
+    bc()->OK();
+    world.frames(1);
+    EXPECT_EQ(bc()->selectedBuilding.get(), nullptr) << "the cleared ground is still taken";
+    EXPECT_EQ(BuildingCreatorState::buildingstate[0], 1) << "the new tent takes the cleared entry";
 }
 
 } // namespace

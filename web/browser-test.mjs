@@ -92,7 +92,7 @@ class Game {
   }
   async shot(what) {
     const file = path.join(outDir, `${this.label}-${++this.step}-${what}.png`);
-    await this.page.screenshot({ path: file });
+    await this.page.screenshot({ path: file, scale: 'css' });
   }
   static object(s, name) { return s.objects.find((o) => o.name === name); }
   static cw(s, name) { return s.classWide[name]; }
@@ -201,7 +201,19 @@ async function playCamp(base, size) {
     await game.frames(10);
     await game.shot('panned-zoomed');
 
-    // The frame work of the camp, over two seconds of it.
+    // The back key: Escape, and the browser's back gesture, ask whether to leave.
+    for (const [how, press] of [['Escape', () => page.keyboard.press('Escape')],
+      ['the back gesture', () => page.evaluate(() => history.back())]]) {
+      await press();
+      s = await game.waitFor(`the question to leave after ${how}`, (s) => Game.object(s, 'LegatusExit').active);
+      await game.tap('LegatusExitStay');
+      s = await game.waitFor('the question closed', (s) => !Game.object(s, 'LegatusExit').active);
+      check(s.scene === 'sc1' && page.url().startsWith(base), `${size.name}: ${how} is the back key`);
+    }
+
+    // The frame work of the camp, over two seconds of it once what the zoom asked is drawn.
+    await game.frames(60);
+    await page.evaluate(() => window.castraFrameStats(true));
     await game.frames(120);
     const stats = await page.evaluate(() => window.castraFrameStats());
     figures[`${size.name}.frameWork`] = stats;

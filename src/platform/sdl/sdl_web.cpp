@@ -48,7 +48,12 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) 
 void frame() {
     Engine& engine = *run->engine;
     if (engine.device().quitRequested()) {
+        // The player left the game (the save is written on the way out): a page cannot close
+        // itself, so it says how to come back.
         emscripten_cancel_main_loop();
+        EM_ASM({
+            if (Module.castraQuit) Module.castraQuit();
+        });
         return;
     }
     const int w = EM_ASM_INT({ return window.innerWidth | 0; });
@@ -104,11 +109,16 @@ EMSCRIPTEN_KEEPALIVE const char* castra_state_json() {
     return run->lastDump.c_str();
 }
 
-// The frame work of the last frames: {"frames", "meanMs", "maxMs", "p95Ms"}.
-EMSCRIPTEN_KEEPALIVE const char* castra_frame_stats() {
+// The frame work of the last frames (at most 120): {"frames", "meanMs", "maxMs", "p95Ms"};
+// with `reset` the count starts again after this call.
+EMSCRIPTEN_KEEPALIVE const char* castra_frame_stats(int reset) {
     using castra::run;
     if (!run) return "{}";
     std::vector<double> w = run->work;
+    if (reset) {
+        run->work.clear();
+        run->next = 0;
+    }
     double mean = 0, most = 0, p95 = 0;
     if (!w.empty()) {
         for (double v : w) mean += v;

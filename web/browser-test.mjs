@@ -156,9 +156,12 @@ async function playCamp(base, size) {
     await page.goto(base, { waitUntil: 'load' });
     await page.waitForFunction(() => window.castraTimes && window.castraTimes.firstFrame !== null, null,
       { timeout: 20000 });
-    const first = await page.evaluate(() => window.castraTimes.firstFrame);
+    const times = await page.evaluate(() => window.castraTimes);
+    const first = times.firstFrame;
     figures[`${size.name}.firstFrameMs`] = Math.round(first);
-    console.log(`     ${size.name}: first frame drawn ${Math.round(first)} ms after navigation`);
+    figures[`${size.name}.runtimeReadyMs`] = Math.round(times.runtime);
+    console.log(`     ${size.name}: first frame drawn ${Math.round(first)} ms after navigation ` +
+      `(data and code ready at ${Math.round(times.runtime)} ms)`);
 
     let s = await game.waitFor('the camp', (s) => s.scene === 'sc1');
     check(s.log.includes('Scene loaded: intro'), `${size.name}: the intro gives way to the camp`);

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-#include <box2d/box2d.h>
 
 #include "platform/behaviour.h"
 #include "platform/registry.h"
 #include "platform/engine.h"
-#include "platform/scene.h"
 #include "platform/number_text.h"
+#include "platform/scene.h"
 
 namespace castra {
 
@@ -44,8 +43,6 @@ LayerMatrix& matrix() {
     static LayerMatrix m;
     return m;
 }
-
-Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 } // namespace
 
 bool layerFromName(const std::string& name, Layer& out) {
@@ -64,98 +61,221 @@ void PhysicsWorld::setLayersTouch(Layer a, Layer b, bool touch) {
     matrix().m[int(b)][int(a)] = touch;
 }
 
-// Box2D calls back during Step; we only queue, and deliver after the step.
-class ContactRelay : public b2ContactListener, public b2ContactFilter {
-public:
-    explicit ContactRelay(PhysicsWorld& w) : world_(w) {}
-    void BeginContact(b2Contact* c) override {
-        world_.queue({PhysicsWorld::Event::Begin, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
-    }
-    void EndContact(b2Contact* c) override {
-        world_.queue({PhysicsWorld::Event::End, colliderOf(c->GetFixtureA()), colliderOf(c->GetFixtureB())});
-    }
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        return PhysicsWorld::layersTouch(colliderOf(a)->layer, colliderOf(b)->layer);
-    }
+namespace {
+bool layerIndexesTouch(int a, int b) { return matrix().m[a][b]; }
 
-private:
-    PhysicsWorld& world_;
-};
+bool sane(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+} // namespace
 
-PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), relay_(std::make_unique<ContactRelay>(*this)) {
-    world_->SetContactListener(relay_.get());
-    world_->SetContactFilter(relay_.get());
-    world_->SetAllowSleeping(false);
-}
+PhysicsWorld::PhysicsWorld() : finder_(&layerIndexesTouch) {}
 
-PhysicsWorld::~PhysicsWorld() {
-    // Bodies go with the world; no callbacks are wanted any more.
-    world_->SetContactListener(nullptr);
-}
-
-int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::add(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+    if (c->inWorld_) return;
+    c->inWorld_ = true;
+    colliders_.push_back(c);
+}
+
+void PhysicsWorld::remove(Collider* c) {
+    dropShape(c);
+    if (!c->inWorld_) return;
+    c->inWorld_ = false;
+    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), c));
+}
+
+// Takes the collider's shape out of the contact finder; its contacts end at the next step.
+void PhysicsWorld::dropShape(Collider* c) {
+    if (c->proxy_ == Collider::kNoProxy) return;
+    ended_.clear();
+    finder_.remove(c->proxy_, ended_);
+    owners_[c->proxy_] = nullptr;
+    c->proxy_ = Collider::kNoProxy;
+    for (const auto& p : ended_) queue({Event::End, owners_[p.a] ? owners_[p.a] : c, owners_[p.b] ? owners_[p.b] : c});
+}
+
+namespace {
+// The corners of `points` as written, or nothing when they do not read as x,y pairs.
+std::vector<Vec2> readCorners(std::string_view rest) {
+    std::vector<Vec2> out;
+    while (true) {
+        size_t a = rest.find_first_not_of(' ');
+        if (a == std::string_view::npos) break;
+        rest.remove_prefix(a);
+        size_t end = rest.find(' ');
+        std::string_view pair = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+        size_t comma = pair.find(',');
+        if (comma == std::string_view::npos) return {};
+        auto x = parseFloatText(pair.substr(0, comma));
+        auto y = parseFloatText(pair.substr(comma + 1));
+        if (!x || !y) return {};
+        out.push_back({*x, *y});
+    }
+    return out;
+}
+
+// Whether the corners make a convex polygon Box2D can hold; why not otherwise.
+bool convexCorners(const std::vector<Vec2>& pts, std::string& why) {
+    if (pts.empty()) {
+        why = "its corners do not read as x,y pairs";
+        return false;
+    }
+    if (pts.size() < 3 || pts.size() > static_cast<size_t>(b2_maxPolygonVertices)) {
+        why = "a polygon needs 3 to 8 corners";
+        return false;
+    }
+    float area = 0;
+    int turn = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vec2& a = pts[i];
+        const Vec2& b = pts[(i + 1) % pts.size()];
+        const Vec2& c = pts[(i + 2) % pts.size()];
+        if (!sane(a.x, PhysicsWorld::kMaxCoordinate) || !sane(a.y, PhysicsWorld::kMaxCoordinate)) {
+            why = "a corner is not a sane number";
+            return false;
+        }
+        for (size_t j = i + 1; j < pts.size(); ++j)
+            if ((pts[j] - a).length() < PhysicsWorld::kMinSize) {
+                why = "two corners are less than a centimetre apart";
+                return false;
+            }
+        area += a.x * b.y - b.x * a.y;
+        float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (s == 0 || (turn != 0 && s != turn)) {
+            why = "the corners do not make a convex polygon";
+            return false;
+        }
+        turn = s;
+    }
+    if (std::fabs(area) / 2 < PhysicsWorld::kMinSize) {
+        why = "the polygon has no area";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void PhysicsWorld::makeShape(Collider* c, b2Vec2 at) {
+    if (c->shapeRefused_) return;
+    Layer l;
+    if (layerFromName(c->layerName, l)) c->layer = l;
+    const float maxSize = kMaxCoordinate;
+    std::string why;
+    ContactFinder::Id id = Collider::kNoProxy;
+    if (c->shape == "circle") {
+        if (!sane(c->radius, maxSize) || c->radius * 2 < kMinSize)
+            why = "radius " + formatFloatText(c->radius) + " is not a sane size";
+        else
+            id = finder_.addCircle(c->radius / kUnitsPerMetre, int(c->layer), at);
+    } else if (c->shape == "polygon") {
+        std::vector<Vec2> pts = readCorners(c->points);
+        if (convexCorners(pts, why)) {
+            b2Vec2 v[b2_maxPolygonVertices];
+            for (size_t i = 0; i < pts.size(); ++i) v[i].Set(pts[i].x / kUnitsPerMetre, pts[i].y / kUnitsPerMetre);
+            b2PolygonShape poly;
+            poly.Set(v, static_cast<int32>(pts.size()));
+            if (poly.m_count != static_cast<int32>(pts.size()))
+                why = "the corners do not make a convex polygon";
+            else
+                id = finder_.addPolygon(poly, int(c->layer), at);
+        }
+    } else {
+        if (!sane(c->width, maxSize) || !sane(c->height, maxSize) || c->width < kMinSize || c->height < kMinSize)
+            why = "size " + formatFloatText(c->width) + " x " + formatFloatText(c->height) + " is not a sane size";
+        else {
+            b2PolygonShape box;
+            box.SetAsBox(c->width / 2 / kUnitsPerMetre, c->height / 2 / kUnitsPerMetre);
+            id = finder_.addPolygon(box, int(c->layer), at);
+        }
+    }
+    if (id == Collider::kNoProxy) {
+        c->shapeRefused_ = true;
+        c->engine().log().line("Collider on " + quoteForLog(c->gameObject()->name) + " left out of contacts: " + why);
+        return;
+    }
+    if (owners_.size() <= id) owners_.resize(id + 1, nullptr);
+    owners_[id] = c;
+    c->proxy_ = id;
 }
 
 void PhysicsWorld::syncBodies() {
-    for (auto* c : colliders_) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
         GameObject* o = c->gameObject();
-        if (!c->body_) {
-            if (!o->activeInHierarchy() || !c->isEnabled()) continue;
-            c->ensureBody();
+        if (!c->isEnabled() || !o->activeInHierarchy()) {
+            dropShape(c);
+            continue;
         }
-        if (!c->body_->IsEnabled()) continue;
         Vec3 p = o->position();
-        b2Vec2 target((p.x + c->offsetX) / kUnitsPerMetre, (p.y + c->offsetY) / kUnitsPerMetre);
-        const b2Vec2& now = c->body_->GetPosition();
-        if (now.x != target.x || now.y != target.y) c->body_->SetTransform(target, 0);
+        const float wx = p.x + c->offsetX, wy = p.y + c->offsetY;
+        if (!sane(wx, kMaxCoordinate) || !sane(wy, kMaxCoordinate)) {
+            dropShape(c);
+            if (!c->placeRefused_) {
+                c->placeRefused_ = true;
+                c->engine().log().line("Collider on " + quoteForLog(o->name) +
+                                       " left out of contacts: its position is not a sane number");
+            }
+            continue;
+        }
+        c->placeRefused_ = false;
+        b2Vec2 target(wx / kUnitsPerMetre, wy / kUnitsPerMetre);
+        if (c->proxy_ == Collider::kNoProxy)
+            makeShape(c, target);
+        else
+            finder_.move(c->proxy_, target);
     }
 }
-void PhysicsWorld::remove(Collider* c) { colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end()); }
 
 void PhysicsWorld::step(float dt) {
     syncBodies();
-    world_->Step(dt, 1, 1);
+    finder_.step();
 
-    // Begin and end as Box2D reported them, then every pair still touching continues.
+    // The ends queued since the last step, then this step's ends and begins.
     std::vector<Event> events;
     events.swap(events_);
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begun;
+    for (const auto& p : finder_.ended()) events.push_back({Event::End, owners_[p.a], owners_[p.b]});
+    for (const auto& p : finder_.begun()) events.push_back({Event::Begin, owners_[p.a], owners_[p.b]});
+    // Every pair still touching that did not begin now continues. Colliders are only freed at
+    // the end of the frame, so the plain pointers hold while the callbacks run.
+    stays_.clear();
+    finder_.forEachTouching([&](ContactFinder::Pair p, bool fresh) {
+        if (!fresh) stays_.push_back({owners_[p.a], owners_[p.b]});
+    });
     for (auto& e : events) {
-        if (e.kind == Event::Begin) begun.push_back({e.a, e.b});
-        deliver(e.a, e.b, e.kind);
-        deliver(e.b, e.a, e.kind);
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue; // one side is gone
+        deliver(a, b, e.kind);
+        deliver(b, a, e.kind);
     }
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> stays;
-    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching()) continue;
-        Collider* a = colliderOf(c->GetFixtureA());
-        Collider* b = colliderOf(c->GetFixtureB());
-        bool fresh = std::any_of(begun.begin(), begun.end(), [&](auto& p) {
-            return (p.first.get() == a && p.second.get() == b) || (p.first.get() == b && p.second.get() == a);
-        });
-        if (!fresh) stays.push_back({a, b});
-    }
+    std::vector<std::pair<Collider*, Collider*>> stays;
+    stays.swap(stays_);
     for (auto& [a, b] : stays) {
         deliver(a, b, 2);
         deliver(b, a, 2);
     }
+    stays.clear();
+    if (stays_.empty()) stays_.swap(stays); // keep the buffer for the next step
 }
 
-void PhysicsWorld::deliver(const Ref<Collider>& self, const Ref<Collider>& other, int kind) {
-    Collider* s = self.get();
-    Collider* o = other.get();
-    if (!s || !o) return; // one side is gone
+void PhysicsWorld::deliver(Collider* s, Collider* o, int kind) {
     GameObject* so = s->gameObject();
     GameObject* oo = o->gameObject();
     if (so->destroyPending() || !so->activeInHierarchy()) return;
     Collision col{oo, o, s};
-    for (size_t i = 0; i < so->components().size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(so->components()[i].get());
-        if (!b || !b->enabled) continue;
-        if (!self.get() || !other.get()) return;
+    const auto& comps = so->components();
+    if (s->componentsSeen_ != comps.size()) {
+        s->listeners_.clear();
+        for (const auto& c : comps)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) s->listeners_.push_back(b);
+        s->componentsSeen_ = comps.size();
+    }
+    // A callback may add a component to the object: the list is read by index.
+    for (size_t i = 0; i < s->listeners_.size(); ++i) {
+        Behaviour* b = s->listeners_[i];
+        if (!b->enabled) continue;
         if (kind == Event::Begin)
             b->OnCollisionEnter(col);
         else if (kind == Event::End)
@@ -165,59 +285,34 @@ void PhysicsWorld::deliver(const Ref<Collider>& self, const Ref<Collider>& other
     }
 }
 
-Collider* PhysicsWorld::topmostAt(Vec2 p) {
-    syncBodies();
-    struct Query : b2QueryCallback {
-        b2Vec2 point;
-        Collider* best = nullptr;
-        bool ReportFixture(b2Fixture* f) override {
-            if (!f->TestPoint(point)) return true;
-            Collider* c = colliderOf(f);
-            if (!c->isEnabled() || !c->gameObject()->activeInHierarchy() || c->gameObject()->destroyPending()) return true;
-            if (!best || c->gameObject()->position().z < best->gameObject()->position().z) best = c;
-            return true;
-        }
-    } q;
-    q.point = b2Vec2(p.x / kUnitsPerMetre, p.y / kUnitsPerMetre);
-    b2AABB box;
-    box.lowerBound = q.point - b2Vec2(0.001f, 0.001f);
-    box.upperBound = q.point + b2Vec2(0.001f, 0.001f);
-    world_->QueryAABB(&q, box);
-    return q.best;
-}
-
 Collider* PhysicsWorld::overlapping(Collider* c, const std::function<bool(Collider*)>& accept) {
     if (!c) return nullptr;
     syncBodies();
-    b2Body* mine = c->body();
-    if (!mine || !mine->IsEnabled() || !mine->GetFixtureList()) return nullptr;
-    b2Fixture* fm = mine->GetFixtureList();
-    struct Query : b2QueryCallback {
-        Collider* self = nullptr;
-        b2Fixture* fm = nullptr;
-        const std::function<bool(Collider*)>* accept = nullptr;
-        Collider* found = nullptr;
-        bool ReportFixture(b2Fixture* f) override {
-            Collider* o = colliderOf(f);
-            if (o == self || !o->isEnabled() || !f->GetBody()->IsEnabled()) return true;
-            GameObject* go = o->gameObject();
-            if (!go->activeInHierarchy() || go->destroyPending()) return true;
-            if (!PhysicsWorld::layersTouch(self->layer, o->layer)) return true;
-            if (!b2TestOverlap(fm->GetShape(), 0, f->GetShape(), 0, fm->GetBody()->GetTransform(),
-                               f->GetBody()->GetTransform()))
-                return true;
-            if (*accept && !(*accept)(o)) return true;
-            found = o;
-            return false;
-        }
-    } q;
-    q.self = c;
-    q.fm = fm;
-    q.accept = &accept;
-    b2AABB box;
-    fm->GetShape()->ComputeAABB(&box, mine->GetTransform(), 0);
-    world_->QueryAABB(&q, box);
-    return q.found;
+    if (c->proxy_ == Collider::kNoProxy) return nullptr;
+    Collider* found = nullptr;
+    finder_.forEachOverlapping(c->proxy_, [&](ContactFinder::Id id) {
+        Collider* o = owners_[id];
+        if (!o || !o->isEnabled()) return true;
+        GameObject* go = o->gameObject();
+        if (!go->activeInHierarchy() || go->destroyPending()) return true;
+        if (!layersTouch(c->layer, o->layer)) return true;
+        if (accept && !accept(o)) return true;
+        found = o;
+        return false;
+    });
+    return found;
+}
+
+Collider* PhysicsWorld::topmostAt(Vec2 p) {
+    syncBodies();
+    if (!sane(p.x, kMaxCoordinate) || !sane(p.y, kMaxCoordinate)) return nullptr;
+    Collider* best = nullptr;
+    finder_.forEachAt(b2Vec2(p.x / kUnitsPerMetre, p.y / kUnitsPerMetre), [&](ContactFinder::Id id) {
+        Collider* c = owners_[id];
+        if (!c || !c->isEnabled() || !c->gameObject()->activeInHierarchy() || c->gameObject()->destroyPending()) return;
+        if (!best || c->gameObject()->position().z < best->gameObject()->position().z) best = c;
+    });
+    return best;
 }
 
 // ---- Collider
@@ -240,26 +335,23 @@ void Collider::onLoaded() {
 }
 
 void Collider::onActiveChanged(bool active) {
-    if (active) {
+    if (active)
         scene().physics().add(this);
-        if (body_) body_->SetEnabled(isEnabled());
-    } else if (body_) {
-        body_->SetEnabled(false);
-    }
+    else
+        scene().physics().dropShape(this);
 }
 
 void Collider::setEnabled(bool on) {
     on_ = on;
     enabled = on;
-    if (body_) body_->SetEnabled(isEnabled() && gameObject()->activeInHierarchy());
+    if (!isEnabled()) scene().physics().dropShape(this);
 }
 
 void Collider::shapeChanged() {
     Layer l;
     if (layerFromName(layerName, l)) layer = l;
-    if (!body_) return;
-    scene().physics().world().DestroyBody(body_);
-    body_ = nullptr; // made again, with the new shape, before the next step
+    shapeRefused_ = false;
+    scene().physics().dropShape(this); // made again, with the new shape, before the next step
 }
 
 bool Collider::containsPoint(Vec2 p) const {
@@ -269,97 +361,30 @@ bool Collider::containsPoint(Vec2 p) const {
     if (shape == "polygon") {
         const std::vector<Vec2> pts = polygon();
         if (pts.size() < 3) return false;
-        // Inside a convex polygon: on the same side of every edge.
+        // Inside a convex polygon: on the same side of every edge (or on an edge).
         int sign = 0;
         for (size_t i = 0; i < pts.size(); ++i) {
-            Vec2 a{cx + pts[i].x, cy + pts[i].y}, b{cx + pts[(i + 1) % pts.size()].x, cy + pts[(i + 1) % pts.size()].y};
-            float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            const Vec2& a = pts[i];
+            const Vec2& b = pts[(i + 1) % pts.size()];
+            float cross = (b.x - a.x) * (p.y - cy - a.y) - (b.y - a.y) * (p.x - cx - a.x);
             int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
             if (s == 0) continue;
-            if (sign == 0) sign = s;
-            else if (s != sign) return false;
+            if (sign != 0 && s != sign) return false;
+            sign = s;
         }
         return true;
     }
     return p.x >= cx - width / 2 && p.x <= cx + width / 2 && p.y >= cy - height / 2 && p.y <= cy + height / 2;
 }
 
-void Collider::ensureBody() {
-    PhysicsWorld& pw = scene().physics();
-    if (body_) return;
-    Layer l;
-    if (layerFromName(layerName, l)) layer = l;
-    Vec3 p = gameObject()->position();
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody; // sensors only meet when one side is dynamic
-    bd.gravityScale = 0;
-    bd.fixedRotation = true;
-    bd.allowSleep = false;
-    bd.position.Set((p.x + offsetX) / PhysicsWorld::kUnitsPerMetre, (p.y + offsetY) / PhysicsWorld::kUnitsPerMetre);
-    bd.enabled = isEnabled();
-    body_ = pw.world().CreateBody(&bd);
-    b2FixtureDef fd;
-    fd.isSensor = true;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    b2PolygonShape box;
-    b2CircleShape circle;
-    b2PolygonShape poly;
-    const std::vector<Vec2> pts = shape == "polygon" ? polygon() : std::vector<Vec2>{};
-    if (pts.size() >= 3) {
-        b2Vec2 v[b2_maxPolygonVertices];
-        for (size_t i = 0; i < pts.size(); ++i)
-            v[i].Set(pts[i].x / PhysicsWorld::kUnitsPerMetre, pts[i].y / PhysicsWorld::kUnitsPerMetre);
-        poly.Set(v, static_cast<int32>(pts.size()));
-        fd.shape = &poly;
-    } else if (shape == "circle") {
-        circle.m_radius = std::max(radius, 0.5f) / PhysicsWorld::kUnitsPerMetre;
-        fd.shape = &circle;
-    } else {
-        box.SetAsBox(std::max(width, 1.0f) / 2 / PhysicsWorld::kUnitsPerMetre,
-                     std::max(height, 1.0f) / 2 / PhysicsWorld::kUnitsPerMetre);
-        fd.shape = &box;
-    }
-    body_->CreateFixture(&fd);
-}
-
 std::vector<Vec2> Collider::polygon() const {
-    std::vector<Vec2> out;
-    std::string_view rest = points;
-    while (!rest.empty()) {
-        size_t a = rest.find_first_not_of(' ');
-        if (a == std::string_view::npos) break;
-        rest.remove_prefix(a);
-        size_t end = rest.find(' ');
-        std::string_view pair = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-        size_t comma = pair.find(',');
-        if (comma == std::string_view::npos) return {};
-        auto x = parseFloatText(pair.substr(0, comma));
-        auto y = parseFloatText(pair.substr(comma + 1));
-        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return {};
-        out.push_back({*x, *y});
-    }
-    if (out.size() < 3 || out.size() > static_cast<size_t>(b2_maxPolygonVertices)) return {};
-    // Corners too close together or all in a line make no shape Box2D can hold.
-    float area = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const Vec2& a = out[i];
-        const Vec2& b = out[(i + 1) % out.size()];
-        area += a.x * b.y - b.x * a.y;
-        for (size_t j = i + 1; j < out.size(); ++j)
-            if ((out[j] - a).length() < 1) return {};
-    }
-    if (std::fabs(area) < 2) return {};
-    return out;
+    std::vector<Vec2> pts = readCorners(points);
+    std::string why;
+    if (!convexCorners(pts, why)) return {};
+    return pts;
 }
 
-void Collider::releaseBody() {
-    PhysicsWorld& pw = scene().physics();
-    pw.remove(this);
-    if (!body_) return;
-    pw.world().DestroyBody(body_);
-    body_ = nullptr;
-}
+void Collider::releaseBody() { scene().physics().remove(this); }
 
 void Collider::onDestroy() { releaseBody(); }
 

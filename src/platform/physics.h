@@ -1,6 +1,7 @@
 #pragma once
-// Contacts between scene objects, on Box2D. Every collider is a sensor: nothing pushes
-// anything, the game only hears when shapes begin, continue and stop touching.
+// Contacts between scene objects. Every collider is a sensor: nothing pushes anything, the game
+// only hears when shapes begin, continue and stop touching. The shapes are Box2D's and so is
+// the exact overlap test; which shapes are near each other is our own contact finder's job.
 
 #include <array>
 #include <functional>
@@ -8,10 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/contact_finder.h"
 #include "platform/object.h"
-
-class b2Body;
-class b2World;
 
 namespace castra {
 
@@ -35,7 +34,7 @@ public:
     // Shape in world units, relative to the object's position.
     std::string shape = "box"; // "box", "circle" or "polygon"
     float width = 100, height = 100, radius = 50;
-    // A polygon's corners, "x,y x,y ...": 3 to 8 of them, convex, relative to the object.
+    // A polygon's corners, "x,y x,y ...": 3 to 8 of them, convex, around the shape's centre.
     std::string points;
     float offsetX = 0, offsetY = 0;
     std::string layerName = "Default";
@@ -45,31 +44,46 @@ public:
     void shapeChanged();
     // Whether a world point (x, y) lies inside the shape.
     bool containsPoint(Vec2 p) const;
-    b2Body* body() const { return body_; }
     // The polygon's corners as read from `points` (empty when they do not make a polygon).
     std::vector<Vec2> polygon() const;
+    // Whether the collider takes part in contacts now (it has a shape in the contact finder).
+    bool inContacts() const { return proxy_ != kNoProxy; }
 
 private:
     friend class PhysicsWorld;
-    void ensureBody();
+    static constexpr ContactFinder::Id kNoProxy = ~0u;
     void releaseBody();
-    b2Body* body_ = nullptr;
+    ContactFinder::Id proxy_ = kNoProxy;
     bool on_ = true;
+    bool shapeRefused_ = false; // logged once, until the shape changes
+    bool placeRefused_ = false; // logged once, until the position is sane again
+    bool inWorld_ = false;
+    // The behaviours of the object that hear its contacts (components are only ever added, so a
+    // change in their number is the only change there is).
+    std::vector<class Behaviour*> listeners_;
+    size_t componentsSeen_ = 0;
 };
 
 // Owned by a scene. 100 world units are one Box2D metre.
 class PhysicsWorld {
 public:
     static constexpr float kUnitsPerMetre = 100.0f;
+    // Positions and sizes beyond these (in world units) leave a collider out of contacts, and
+    // so do sizes below a centimetre.
+    static constexpr float kMaxCoordinate = 1e6f;
+    static constexpr float kMinSize = 1.0f;
 
     PhysicsWorld();
     ~PhysicsWorld();
 
-    // Moves every body to its object, steps Box2D, then delivers begin, continue and end.
+    // Moves every shape to its object, finds which shapes touch, then delivers begin, continue
+    // and end: first the ends of colliders switched off since the last step, then the pairs
+    // that stopped touching, then those that began, then those that go on, each in the order
+    // their colliders joined.
     void step(float dt);
     // The collider under a world point nearest the viewer (lowest z), or null.
     Collider* topmostAt(Vec2 worldPoint);
-    // Makes missing bodies and moves every body to its object.
+    // Makes missing shapes and moves every shape to its object.
     void syncBodies();
     // The first switched-on collider whose shape overlaps `c` where both stand now (not as of
     // the last step), on a layer that touches c's, for which `accept` says yes; or null.
@@ -78,26 +92,30 @@ public:
     static bool layersTouch(Layer a, Layer b);
     static void setLayersTouch(Layer a, Layer b, bool touch);
 
-    b2World& world() { return *world_; }
-
-    // Events queued during a step (and while bodies are switched off or destroyed).
+    // Events queued while colliders are switched off or destroyed, delivered at the next step.
     struct Event {
         enum Kind { Begin, End } kind;
         Ref<Collider> a, b;
     };
     void queue(Event e) { events_.push_back(std::move(e)); }
-    int bodyCount() const;
+    // Colliders the world holds (switched off ones included).
+    int bodyCount() const { return static_cast<int>(colliders_.size()); }
+    const ContactFinder& finder() const { return finder_; }
 
 private:
     friend class Collider;
     void add(Collider* c);
     void remove(Collider* c);
-    void deliver(const Ref<Collider>& self, const Ref<Collider>& other, int kind);
+    void makeShape(Collider* c, b2Vec2 at);
+    void dropShape(Collider* c);
+    void deliver(Collider* self, Collider* other, int kind);
 
-    std::unique_ptr<b2World> world_;
-    std::unique_ptr<class ContactRelay> relay_;
+    ContactFinder finder_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> owners_; // by contact finder id
     std::vector<Event> events_;
+    std::vector<ContactFinder::Pair> ended_;
+    std::vector<std::pair<Collider*, Collider*>> stays_;
 };
 
 } // namespace castra

@@ -1,0 +1,153 @@
+#pragma once
+// Which shapes touch, step by step, without a dynamics world: a uniform grid finds the
+// candidates near each shape that moved, Box2D's own overlap test (b2TestOverlap) decides, and a
+// set of touching pairs turns the result into begins and ends. Nothing here knows scene
+// objects; the physics world feeds it shapes in metres.
+//
+// Small shapes sit in every grid cell their box covers. Shapes too big for that (a sea edge, a
+// whole-map obstacle) sit in a short list of their own that every moving shape also looks at.
+// Still shapes cost nothing: only a shape that moved (or was just added) looks for partners.
+
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace castra {
+
+class ContactFinder {
+public:
+    using Id = uint32_t;
+    // Whether shapes of two layers may touch at all (asked once when they first come near).
+    using LayerTest = bool (*)(int a, int b);
+
+    // A pair of shapes, the lower id first.
+    struct Pair {
+        Id a, b;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+
+    static constexpr float kCellSize = 1.0f; // metres // metres // metres // metres // metres
+    // A shape covering more cells than this goes to the list of big shapes.
+    static constexpr int kMaxCellsPerShape = 64;
+
+    explicit ContactFinder(LayerTest layers);
+
+    // A circle or a polygon (boxes are polygons) centred on `position`. The caller has checked
+    // that the shape and the position are sane (finite, neither huge nor tiny).
+    Id addCircle(float radius, int layer, b2Vec2 position);
+    Id addPolygon(const b2PolygonShape& shape, int layer, b2Vec2 position);
+    // Takes a shape out; the pairs it was in are appended to `ended`.
+    void remove(Id id, std::vector<Pair>& ended);
+    // Moves a shape. The contacts change at the next step.
+    void move(Id id, b2Vec2 position);
+    b2Vec2 position(Id id) const { return proxies_[id].position; }
+
+    // Finds the pairs that began and ended touching since the last step. Each list is sorted.
+    void step();
+    const std::vector<Pair>& begun() const { return begun_; }
+    const std::vector<Pair>& ended() const { return ended_; }
+
+    // Every pair touching now, in order, with whether it began at the last step.
+    template <class F> void forEachTouching(F&& f) const {
+        for (Id i = 0; i < proxies_.size(); ++i) {
+            const Proxy& p = proxies_[i];
+            if (!hot_[i].alive) continue;
+            for (const Link& l : p.links)
+                if (l.other > i) f(Pair{i, l.other}, l.began == stepCount_);
+        }
+    }
+    bool touching(Id a, Id b) const;
+
+    // Every shape that holds a point (metres), in id order.
+    template <class F> void forEachAt(b2Vec2 point, F&& f) const {
+        std::vector<Id> found;
+        collectAt(point, found);
+        for (Id id : found) f(id);
+    }
+
+    // Every shape overlapping shape `id` where both stand now, in id order, until `f` says
+    // false. Layers are not asked.
+    template <class F> void forEachOverlapping(Id id, F&& f) const {
+        std::vector<Id> found;
+        collectOverlapping(id, found);
+        for (Id other : found)
+            if (!f(other)) return;
+    }
+
+    // Live shapes.
+    int count() const { return live_; }
+
+private:
+    struct Link {
+        Id other;
+        uint64_t began; // the step at which the pair began
+    };
+    struct CellRange {
+        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool operator==(const CellRange& o) const = default;
+        int64_t cells() const { return int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1); }
+    };
+    // What the search looks at for every candidate, packed apart from the shapes.
+    struct Hot {
+        b2AABB box{};
+        uint64_t seen = 0; // the query that last looked at it
+        int32_t layer = 0;
+        bool alive = false;
+        bool moved = false;
+        bool big = false;
+    };
+    struct Proxy {
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        bool isCircle = true;
+        b2Vec2 position{0, 0};
+        CellRange cells;
+        std::vector<Link> links; // sorted by other
+        const b2Shape* shape() const {
+            return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
+        }
+    };
+
+    Id allocate();
+    void place(Id id);
+    void computeBox(Id id);
+    CellRange rangeOf(const b2AABB& box) const;
+    void insertCells(Id id);
+    void eraseCells(Id id);
+    void markMoved(Id id);
+    void collide(Id id);
+    void consider(Id self, Id other);
+    bool overlap(Id a, Id b) const;
+    static bool shapesOverlap(const Proxy& p, const Proxy& q);
+    void link(Id a, Id b);
+    void collectAt(b2Vec2 point, std::vector<Id>& out) const;
+    void collectOverlapping(Id id, std::vector<Id>& out) const;
+
+    // The cells: an open-addressed table from cell coordinates to a list of shape ids.
+    std::vector<Id>* cell(int32_t x, int32_t y, bool create);
+    const std::vector<Id>* cell(int32_t x, int32_t y) const;
+    void growTable();
+
+    LayerTest layers_;
+    std::vector<Hot> hot_;
+    std::vector<Proxy> proxies_;
+    std::vector<Id> free_;
+    std::vector<Id> moved_;
+    std::vector<Id> big_;
+    std::vector<Pair> begun_, ended_;
+    uint64_t stepCount_ = 0;
+    uint64_t query_ = 0;
+    int live_ = 0;
+    int liveSmall_ = 0;
+
+    std::vector<uint64_t> keys_;    // cell key per slot, kEmpty when free
+    std::vector<uint32_t> slots_;   // index into lists_
+    std::vector<std::vector<Id>> lists_;
+    size_t used_ = 0;
+};
+
+} // namespace castra

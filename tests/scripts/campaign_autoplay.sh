@@ -19,7 +19,10 @@ for n, line in enumerate(turns):
         continue
     first = lambda s: steps.index(s)
     last = lambda s: len(steps) - 1 - steps[::-1].index(s)
-    for a, b in [(5, 10), (10, 25), (25, 30), (30, 99), (99, 100), (100, 140), (140, 150), (150, 165), (165, -20)]:
+    # Short of gold, the advice to attack follows the closed results within the same frame, so
+    # step 30 may pass between two looks.
+    through30 = [(25, 30), (30, 99)] if 30 in steps else [(25, 99)]
+    for a, b in [(5, 10), (10, 25)] + through30 + [(99, 100), (100, 140), (140, 150), (150, 165), (165, -20)]:
         assert first(a) < last(b), (a, b, line)
     # Home: the advice read (step 0), or, short of gold, the next raid announced at once.
     assert steps[-1] in (0, 5), line

@@ -234,7 +234,9 @@ TEST_P(RaidSoak, CountersFollowTheRegistryThroughRaidsWithArtilleryFire) {
         TopManagerState::step = 10;
         ASSERT_TRUE(invokeHandler(scene.FindBehaviour("Manager"), "GallicAttack"));
         int frame = 0;
-        for (; frame < 6000 && TopManagerState::step != 25; ++frame) {
+        // Up to 250 seconds: the raid's time limit and the retreat's both grow with the camp
+        // and the raiders, so a long raid may take more than 100.
+        for (; frame < 15000 && TopManagerState::step != 25; ++frame) {
             if (frame % 40 == 0)
                 for (auto& o : scene.objects())
                     if (auto* a = o->GetComponent<ArtilleryPiece>(); a && !o->destroyPending()) a->OnTap();

@@ -1,15 +1,18 @@
 // One headless battle frame in the camp "sc1" with N figures fighting, made from the game's
 // own templates: half Romans roaming and hunting, half raiders heading for the camp's buildings
 // (each raider has picked a Roman, as a raid pairs them), spread over the camp as a raid spreads
-// them. Figures are made tough enough that nobody dies, so N holds through the measurement.
+// them. Figures are made tough enough that nobody dies, so N holds through the measurement,
+// which covers the first 15 seconds of the fight (900 frames): with nobody dying, a longer
+// stretch would only pile the whole army into a few heaps.
 //   build/default/bench/bench_battle
 //
 // BM_BattleFrame/N        one frame: input, fixed steps with the contacts, every behaviour,
 //                         end of frame (5 physics steps every 6 frames)
 // BM_BareStep/N           the bare b2World step of the same bodies: the same shapes, sensors,
 //                         moved to the places the battle moved them, no game logic
-// BM_BattleOverBare/N     both, timed in turn over the same stretch: the counters give the
-//                         battle's time and the bare steps' time per physics step, and their ratio
+// BM_BattleOverBare/N     both over the same 900 frames (the battle is the same each time it is
+//                         made): the battle's time and the bare steps' time per physics step,
+//                         and their ratio
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +36,7 @@ using M = ManagerState;
 
 struct Field {
     std::unique_ptr<Engine> engine;
-    std::vector<Collider*> colliders; // every collider of the scene, in a fixed order
+    std::vector<Ref<Collider>> colliders; // every collider of the scene, in a fixed order
 };
 
 // The camp with six buildings and n figures in the middle of a raid.
@@ -104,7 +107,7 @@ Field makeField(int n) {
         if (auto* b = o->GetComponent<BaseSprite>()) b->health = 1e9f;
     for (auto& o : s.objects())
         for (auto& c : o->components())
-            if (auto* col = dynamic_cast<Collider*>(c.get())) f.colliders.push_back(col);
+            if (auto* col = dynamic_cast<Collider*>(c.get())) f.colliders.emplace_back(col);
     f.engine->runFrames(60); // the fights begin
     return f;
 }
@@ -112,10 +115,13 @@ Field makeField(int n) {
 void BM_BattleFrame(benchmark::State& state) {
     Field f = makeField(static_cast<int>(state.range(0)));
     if (!f.engine) return state.SkipWithError("no camp scene");
-    for (auto _ : state) f.engine->runFrame();
+    for (auto _ : state)
+        f.engine->runFrame();
     state.SetLabel(std::to_string(state.range(0)) + " figures");
 }
-BENCHMARK(BM_BattleFrame)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+constexpr int kFrames = 900;
+constexpr int kSteps = kFrames * 5 / 6;
+BENCHMARK(BM_BattleFrame)->Arg(50)->Arg(200)->Arg(800)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 // The same bodies in a bare b2World: one sensor body for each active collider of the battle,
 // with the same shape and layer filter, moved each step to where the battle had it.
@@ -134,10 +140,12 @@ std::unique_ptr<Bare> record(Field& f, int frames) {
     auto bare = std::make_unique<Bare>();
     bare->world.SetContactFilter(bare.get());
     bare->world.SetAllowSleeping(false);
-    std::vector<Collider*> live;
-    for (Collider* c : f.colliders)
-        if (c->gameObject()->activeInHierarchy() && c->isEnabled()) live.push_back(c);
-    for (Collider* c : live) {
+    std::vector<Ref<Collider>> live; // a building may burn down meanwhile: it keeps its place
+    for (const Ref<Collider>& r : f.colliders)
+        if (Collider* c = r.get(); c && c->gameObject()->activeInHierarchy() && c->isEnabled())
+            live.emplace_back(c);
+    for (const Ref<Collider>& r : live) {
+        Collider* c = r.get();
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
         bd.gravityScale = 0;
@@ -153,7 +161,8 @@ std::unique_ptr<Bare> record(Field& f, int frames) {
             circle.m_radius = c->radius / PhysicsWorld::kUnitsPerMetre;
             fd.shape = &circle;
         } else {
-            box.SetAsBox(c->width / 2 / PhysicsWorld::kUnitsPerMetre, c->height / 2 / PhysicsWorld::kUnitsPerMetre);
+            box.SetAsBox(c->width / 2 / PhysicsWorld::kUnitsPerMetre,
+                         c->height / 2 / PhysicsWorld::kUnitsPerMetre);
             fd.shape = &box;
         }
         body->CreateFixture(&fd);
@@ -163,7 +172,13 @@ std::unique_ptr<Bare> record(Field& f, int frames) {
     for (int i = 0; i < frames; ++i) {
         f.engine->runFrame();
         std::vector<b2Vec2> at;
-        for (Collider* c : live) {
+        for (size_t k = 0; k < live.size(); ++k) {
+            Collider* c = live[k].get();
+            if (!c) {
+                at.push_back(bare->positions.empty() ? bare->bodies[k]->GetPosition()
+                                                     : bare->positions.back()[k]);
+                continue;
+            }
             const Vec3 p = c->gameObject()->position();
             at.emplace_back((p.x + c->offsetX) / PhysicsWorld::kUnitsPerMetre,
                             (p.y + c->offsetY) / PhysicsWorld::kUnitsPerMetre);
@@ -173,8 +188,9 @@ std::unique_ptr<Bare> record(Field& f, int frames) {
     return bare;
 }
 
-void bareStep(Bare& b, size_t frame) {
-    const auto& at = b.positions[frame % b.positions.size()];
+// Physics step `step` of the battle happened in frame step * 6 / 5.
+void bareStep(Bare& b, size_t step) {
+    const auto& at = b.positions[(step * 6 / 5) % b.positions.size()];
     for (size_t i = 0; i < b.bodies.size(); ++i) {
         const b2Vec2& now = b.bodies[i]->GetPosition();
         if (now.x != at[i].x || now.y != at[i].y) b.bodies[i]->SetTransform(at[i], 0);
@@ -185,38 +201,43 @@ void bareStep(Bare& b, size_t frame) {
 void BM_BareStep(benchmark::State& state) {
     Field f = makeField(static_cast<int>(state.range(0)));
     if (!f.engine) return state.SkipWithError("no camp scene");
-    auto bare = record(f, 300);
-    size_t frame = 0;
-    for (auto _ : state) bareStep(*bare, frame++);
+    auto bare = record(f, kFrames);
+    size_t step = 0;
+    for (auto _ : state)
+        bareStep(*bare, step++);
     state.SetLabel(std::to_string(bare->bodies.size()) + " bodies");
 }
-BENCHMARK(BM_BareStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareStep)->Arg(50)->Arg(200)->Arg(800)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
-// Six battle frames hold five physics steps: both sides are timed per physics step.
+// The same stretch of the same battle twice: once recorded for the bare world, once timed.
 void BM_BattleOverBare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    Field f = makeField(static_cast<int>(state.range(0)));
-    if (!f.engine) return state.SkipWithError("no camp scene");
-    auto bare = record(f, 300);
+    const int n = static_cast<int>(state.range(0));
+    Field recorded = makeField(n);
+    if (!recorded.engine) return state.SkipWithError("no camp scene");
+    auto bare = record(recorded, kFrames);
     double battle = 0, bareTime = 0;
-    long steps = 0;
-    size_t frame = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        Field f = makeField(n);
+        state.ResumeTiming();
         const auto t0 = Clock::now();
-        for (int i = 0; i < 6; ++i) f.engine->runFrame();
+        for (int i = 0; i < kFrames; ++i)
+            f.engine->runFrame();
         const auto t1 = Clock::now();
-        for (int i = 0; i < 5; ++i) bareStep(*bare, frame++);
+        for (int i = 0; i < kSteps; ++i)
+            bareStep(*bare, static_cast<size_t>(i));
         const auto t2 = Clock::now();
         battle += std::chrono::duration<double, std::micro>(t1 - t0).count();
         bareTime += std::chrono::duration<double, std::micro>(t2 - t1).count();
-        steps += 5;
     }
-    state.counters["battle_us_per_step"] = battle / static_cast<double>(steps);
-    state.counters["bare_us_per_step"] = bareTime / static_cast<double>(steps);
+    const double steps = static_cast<double>(state.iterations()) * kSteps;
+    state.counters["battle_us_per_step"] = battle / steps;
+    state.counters["bare_us_per_step"] = bareTime / steps;
     state.counters["ratio"] = bareTime > 0 ? battle / bareTime : 0;
-    state.SetLabel(std::to_string(state.range(0)) + " figures");
+    state.SetLabel(std::to_string(n) + " figures");
 }
-BENCHMARK(BM_BattleOverBare)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleOverBare)->Arg(50)->Arg(200)->Arg(800)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace castra

@@ -405,7 +405,11 @@ void BaseSprite::leaveBySea() {
 // ---- Contacts
 
 BaseSprite* BaseSprite::figureOf(GameObject* o, const char* what) {
-    if (auto* f = o->GetComponent<BaseSprite>()) return f;
+    if (BaseSprite* last = lastTouched_.get(); last && last->gameObject() == o) return last;
+    if (auto* f = o->GetComponent<BaseSprite>()) {
+        lastTouched_ = f;
+        return f;
+    }
     debugLog("Figure " + gameObject()->name + " touches " + o->name + ", tagged " + what + " but no figure");
     return nullptr;
 }
@@ -430,7 +434,7 @@ void BaseSprite::onContact(const Collision& c, Contact kind) {
     const int32_t step = TopManagerState::step;
     Random& rnd = random();
 
-    if (other->tag == "Projectile" && type <= 13) {
+    if (type <= 13 && other->tag.size() == 10 && other->tag == "Projectile") {
         debugLog("Projectile stay collision");
         die();
         return;

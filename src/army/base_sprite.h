@@ -99,6 +99,8 @@ class BaseSprite : public Behaviour {
     BaseSprite* figureOf(GameObject* o, const char* what);
 
     figure::Side side_ = figure::Side::None;
+    Ref<BaseSprite>
+        lastTouched_; // the figure of the last contact: a fight touches the same one step after step
     std::array<std::string, figure::kDirections> walk_, attack_;
     long spawnFrame_ = 0;
     bool initialised_ = false;

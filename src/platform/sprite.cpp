@@ -78,20 +78,33 @@ float Animator::clipLength(const std::string& clip) const {
     return c ? c->length() : 0;
 }
 
+Sprite* Animator::sprite() {
+    if (!sprite_) sprite_ = gameObject()->GetComponent<Sprite>();
+    return sprite_.get();
+}
+
 void Animator::Play(const std::string& clip) {
     const Clip* c = find(clip);
     if (!c) return;
     current_ = clip;
+    currentIndex_ = static_cast<size_t>(c - clips_.data());
     t_ = 0;
     playing_ = true;
-    if (auto* s = gameObject()->GetComponent<Sprite>()) s->texture = c->frames.front();
+    shownFrame_ = 0;
+    if (auto* s = sprite()) s->texture = c->frames.front();
 }
 
 bool Animator::IsPlaying(const std::string& clip) const { return playing_ && current_ == clip; }
 
 void Animator::advance(float dt) {
     if (!playing_) return;
-    const Clip* c = find(current_);
+    // Every animator advances every frame: the running clip is kept by its place, not its name.
+    const Clip* c = currentIndex_ < clips_.size() ? &clips_[currentIndex_] : nullptr;
+    bool changed = false;
+    if (!c || c->name != current_) {
+        c = find(current_);
+        changed = true;
+    }
     if (!c) return;
     t_ += dt;
     float len = c->length();
@@ -106,7 +119,10 @@ void Animator::advance(float dt) {
     }
     frame = static_cast<size_t>(t_ * c->fps);
     if (frame >= c->frames.size()) frame = c->frames.size() - 1;
-    if (auto* s = gameObject()->GetComponent<Sprite>()) s->texture = c->frames[frame];
+    // The picture is set again only when the clip moves on to another frame.
+    if (frame == shownFrame_ && !changed) return;
+    shownFrame_ = frame;
+    if (auto* s = sprite()) s->texture = c->frames[frame];
 }
 
 void TextMesh::describe(Fields& f) {

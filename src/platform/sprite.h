@@ -62,8 +62,12 @@ public:
 
 private:
     const Clip* find(const std::string& name) const;
+    Sprite* sprite();
     std::vector<Clip> clips_;
     std::string current_;
+    size_t currentIndex_ = 0;     // the running clip's place in clips_ (valid while playing_)
+    size_t shownFrame_ = 0;       // the frame of it the sprite shows
+    Ref<Sprite> sprite_;          // the sprite the clips draw on, found once
     float t_ = 0;
     bool playing_ = false;
 };

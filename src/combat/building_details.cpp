@@ -1,5 +1,6 @@
 #include "combat/building_details.h"
 
+#include "camp/building_selector.h"
 #include "combat/tally.h"
 #include "economy/construction.h"
 #include "platform/random.h"
@@ -90,8 +91,11 @@ void BuildingDetails::Update() {
     const int32_t step = TopManagerState::step;
     if (step >= 25 && step <= 30 && !cleaned) cleanFiresAndAshes();
     if (gameObject()->destroyPending()) return;
-    // A building on the pad is not in the registry yet: it neither burns nor falls.
+    // A building on the pad is not in the registry yet: it neither burns nor falls. One chosen
+    // again (to be moved, kept or demolished) holds its damage until it is put down: the camp
+    // builder holds it as its selection, with the input, and would be left holding nothing.
     if (!registered()) return;
+    if (auto* sel = gameObject()->GetComponent<BuildingSelector>(); sel && sel->isSelected) return;
     if (state() == -10) return;
 
     // An engine is gone, and counted, once its dying clip has run to its end.

@@ -462,3 +462,37 @@ TEST_F(CampTest, ARuinKeepsItsGroundUntilTheCampIsCleared) {
 
 } // namespace
 } // namespace castra::test
+
+namespace castra::test {
+namespace {
+
+// A building chosen again while the raid burns it holds its damage until it is put down: the
+// camp builder never holds a selection that is gone.
+TEST_F(CampTest, ABuildingChosenAgainHoldsItsDamageUntilItIsPutDown) {
+    load();
+    place(0);
+    finishConstructions();
+    GameObject* tent = scene().FindWithTag("buildRomanTent");
+    ASSERT_NE(tent, nullptr);
+    ObjRef ref = tent;
+    const Vec3 p = tent->position();
+    TopManagerState::step = 10;
+    EXPECT_EQ(tapWorld(p.x, p.y + 60), "collider");
+    world.frames(1);
+    ASSERT_TRUE(active("BuildingConfirmation"));
+    tent->GetComponent<BuildingDetails>()->strength = 0;
+    world.frames(2);
+    EXPECT_TRUE(ref) << "it fell while chosen";
+    EXPECT_EQ(BuildingCreatorState::buildingstate[0], 1);
+    // Kept: put down where it stands, it falls.
+    ASSERT_TRUE(invokeHandler(scene().FindAny("UIAnchor"), "MainMenu", "OnCancelDestBuilding"));
+    world.frames(3);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(BuildingCreatorState::buildingstate[0], -1);
+    EXPECT_NE(scene().FindAny("RomanTentRuin"), nullptr);
+    EXPECT_FALSE(relay()->pauseInput) << "the camp builder still holds the input";
+    EXPECT_FALSE(bc()->busy());
+}
+
+} // namespace
+} // namespace castra::test

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "camp/building_selector.h"
 #include "combat/artillery.h"
 #include "combat/building_details.h"
 #include "combat/projectile.h"
@@ -39,6 +40,7 @@ class Battlefield : public ::testing::Test {
         B::buildingtype[n] = kind;
         B::buildingstate[n] = 1;
         d->nBuildings = n;
+        if (auto* sel = o->GetComponent<BuildingSelector>()) sel->isSelected = false; // put down
         if (kind == 0) ++B::nBuildingsLegion;
         if (kind == 1) ++B::nBuildingsCent;
         if (kind == 2) ++B::nBuildingsCaval;

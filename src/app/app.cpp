@@ -12,6 +12,7 @@
 #include "app/monkey.h"
 #include "platform/record.h"
 #include "app/script.h"
+#include "app/state_hash.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -44,6 +45,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--replay", o.replay, "play a record back to the same end state");
     app.add_option("--scene", o.firstScene, "the first scene (default: the intro)");
     app.add_option("--content-dir", o.contentDir, "folder of the game's content");
+    app.add_flag("--print-hash", o.printHash, "print the hash of the game's state when the run ends");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -186,6 +188,7 @@ int runGame(const AppOptions& o) {
             code = 2;
         }
     }
+    if (o.printHash) std::cout << "hash " << hashText(stateHash(engine)) << std::endl;
     if (!o.dumpState.empty()) {
         if (!writeStateDump(engine, o.dumpState, err)) {
             std::cerr << "castra: " << err << "\n";

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string replay; // play a record back
     std::string firstScene = "intro";
     std::string contentDir;
+    bool printHash = false; // print the state hash when the run ends
 };
 
 // Parses the command line; returns -1 to go on, or an exit code (0 for --help, 2 for bad use).

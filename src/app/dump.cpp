@@ -1,5 +1,7 @@
 #include "app/dump.h"
 
+#include "app/state_hash.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -186,6 +188,7 @@ nlohmann::json stateDump(Engine& engine) {
     }
     d["objects"] = std::move(objects);
     d["log"] = engine.log().lines();
+    d["hash"] = hashText(stateHash(engine));
     return d;
 }
 

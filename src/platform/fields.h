@@ -32,6 +32,8 @@ struct FieldEntry {
     // For Component references: the class wanted, and how to take it from an object.
     std::string componentType;
     std::function<bool(GameObject*)> assignComponent;
+    // And the object the reference points at now (null when none or destroyed).
+    std::function<GameObject*()> componentTarget;
 };
 
 struct HandlerEntry {
@@ -70,7 +72,7 @@ public:
     std::vector<HandlerEntry> handlers;
 
 private:
-    void add(const char* n, FieldKind k, void* p) { entries.push_back({n, k, p, {}, {}}); }
+    void add(const char* n, FieldKind k, void* p) { entries.push_back({n, k, p, {}, {}, {}}); }
 };
 
 // A child element of a component in a scene file (for components such as Animator whose

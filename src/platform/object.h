@@ -135,10 +135,14 @@ bool invokeHandler(GameObject* obj, std::string_view typeName, std::string_view 
 
 template <class T> void Fields::ref(const char* n, Ref<T>& r) {
     static_assert(!std::is_same_v<T, GameObject>);
-    FieldEntry e{n, FieldKind::Component, &r, T::kTypeName, {}};
+    FieldEntry e{n, FieldKind::Component, &r, T::kTypeName, {}, {}};
     e.assignComponent = [&r](GameObject* o) -> bool {
         r = o ? o->GetComponent<T>() : nullptr;
         return o == nullptr || r.get() != nullptr;
+    };
+    e.componentTarget = [&r]() -> GameObject* {
+        T* t = r.get();
+        return t ? t->gameObject() : nullptr;
     };
     entries.push_back(std::move(e));
 }

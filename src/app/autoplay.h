@@ -90,6 +90,7 @@ class Autoplayer {
     // Watching the campaign between frames.
     int32_t lastStep_ = 0;
     bool watching_ = false;
+    bool turnOver_ = false; // a lost war ended the turn
     float lastGold_ = 0;
     int32_t lastJewels_ = 0;
     long readingFrames_ = 0;

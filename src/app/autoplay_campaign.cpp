@@ -134,6 +134,7 @@ void Autoplayer::playTurn(int index) {
     auto phase = [this](std::string what, std::function<bool()> body) {
         auto left = std::make_shared<int>(kPhaseCap);
         push([this, what, body, left] {
+            if (turnOver_) return true; // the war was lost: the new game starts with the next turn
             if (body()) return true;
             if (--*left > 0) return false;
             log("gave up waiting for " + what + " at step " + std::to_string(step()));
@@ -144,6 +145,7 @@ void Autoplayer::playTurn(int index) {
     auto warLost = [this] {
         if (step() != -999) return false;
         if (pressAfterReading("LegatusDefend", "LegatusDefendOK")) {
+            turnOver_ = true;
             ++report_.warsLost;
             if (!report_.turns.empty()) report_.turns.back().warLost = true;
             log("the war is lost: a new game");
@@ -161,6 +163,7 @@ void Autoplayer::playTurn(int index) {
         lastGold_ = StatsState::gold;
         lastJewels_ = StatsState::crystals;
         watching_ = true;
+        turnOver_ = false;
         return true;
     });
     if (index > 0) {
@@ -172,6 +175,12 @@ void Autoplayer::playTurn(int index) {
             return step() >= 0 || step() == -9 || step() == -8;
         });
         buy(0, false);
+        hireAll(false);
+    } else {
+        // The camp of the first turn grows by two tents and their legionaries: a bigger army
+        // for the raid.
+        buy(0, true);
+        buy(0, true);
         hireAll(false);
     }
     // Advice, warnings, and the raid announced.

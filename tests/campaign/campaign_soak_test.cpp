@@ -227,6 +227,15 @@ TEST(CampaignAutoplay, ALostWarStartsANewGame) {
     EXPECT_EQ(TopManagerState::step, -9) << "the new game's first advice";
     ASSERT_FALSE(player.report().turns.empty());
     EXPECT_TRUE(player.report().turns.back().warLost);
+    // The lost war ends the turn: what is left of its plan passes instead of waiting for steps
+    // the new game will not take.
+    long more = 0;
+    while (more < 6000 && player.beforeFrame()) {
+        engine->runFrame();
+        ++more;
+    }
+    EXPECT_TRUE(player.done()) << "the plan still waits " << more << " frames after the lost war";
+    EXPECT_EQ(player.report().turns.size(), 1u);
     engine.reset();
     std::error_code ec;
     fs::remove_all(data, ec);

@@ -29,7 +29,15 @@ for n, line in enumerate(turns):
     assert re.search(r'next turn %d$' % (int(re.match(r'  turn (\d+)', line).group(1)) % 12 + 1), line.strip()), line
 PY
 [ "$(json "$WORK/end.json" "d['scene']")" = sc1 ] || fail "not back in the camp"
-[ "$(json "$WORK/end.json" "d['classWide']['Map.sceneIndex']")" = 4 ] || fail "not in turn 4"
-[ "$(json "$WORK/end.json" "d['classWide']['TopManager.step'] in (0, 5)")" = True ] || fail "the camp does not wait for the next raid"
+# The state the run ends in is the one the outcome names: turn 4, or after a lost war the new
+# game's turn; the camp waiting for its raid (or, after a lost war, its first advice shown).
+outcome="$(sed -n 's/^  outcome: .* now turn \([0-9]*\) at step \(-*[0-9]*\)$/\1 \2/p' "$WORK/out.txt")"
+[ "$(json "$WORK/end.json" "'%d %d' % (d['classWide']['Map.sceneIndex'], d['classWide']['TopManager.step'])")" = "$outcome" ] ||
+  fail "the dump's turn and step are not the outcome's ($outcome)"
+if grep -q 'the war was lost' "$WORK/out.txt"; then
+  [ "$(json "$WORK/end.json" "d['classWide']['TopManager.step'] in (-10, -9, -8, -7, 0, 5)")" = True ] || fail "the new game's step"
+else
+  [ "$outcome" = "4 0" ] || [ "$outcome" = "4 5" ] || fail "three turns end in turn 4 waiting for the raid, not $outcome"
+fi
 [ "$(json "$WORK/end.json" "d['classWide']['Stats.gold'] >= 0 and d['classWide']['Stats.crystals'] >= 0")" = True ] || fail "the purse"
 echo ok

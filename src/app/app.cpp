@@ -151,12 +151,19 @@ int runGame(const AppOptions& o) {
             std::cerr << "castra: " << err << "\n";
             return 2;
         }
-        recorder.attach(engine);
+        recorder.attach(engine, [&engine] { return stateHash(engine); });
     }
 
     int code = 0;
     if (replayBackend) {
-        replay(engine, *replayBackend, o.frames);
+        ReplayResult r = replay(engine, *replayBackend, o.frames, [&engine] { return stateHash(engine); });
+        if (r.differsAt > 0) {
+            std::cerr << "castra: the replay differs from the record at frame " << r.differsAt << " (recorded hash "
+                      << hashText(r.recordedHash) << ", replayed " << hashText(r.replayedHash) << ")\n";
+            code = 3;
+        } else {
+            std::cout << "replay: " << r.framesPlayed << " frames, " << r.hashesChecked << " hashes checked\n";
+        }
     } else if (!o.script.empty()) {
         ScriptRunner runner(engine, script);
         if (!runner.run(o.frames, err)) {

@@ -1,6 +1,7 @@
 #include "platform/record.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -76,14 +77,15 @@ bool Recorder::open(const std::string& path, const RecordHeader& h, std::string&
         error = "cannot write the record " + path;
         return false;
     }
-    json head = {{"castra", "record"},       {"version", 1}, {"seed", h.seed}, {"scene", h.scene},
+    json head = {{"castra", "record"},       {"version", kRecordVersion}, {"seed", h.seed}, {"scene", h.scene},
                  {"language", languageCode(h.language)}, {"screen", {h.screenW, h.screenH}}};
     out_ << head.dump() << "\n";
     return static_cast<bool>(out_);
 }
 
-void Recorder::attach(Engine& engine) {
+void Recorder::attach(Engine& engine, StateHasher hasher) {
     engine_ = &engine;
+    hasher_ = std::move(hasher);
     engine.setPauseObserver([this](bool paused, bool inFrame) { (inFrame ? in_ : before_).push_back(paused); });
     engine.setFrameObserver([this] { frameDone(); });
 }
@@ -101,6 +103,11 @@ void Recorder::frameDone() {
                  {"before", events(before_)},
                  {"in", events(in_)},
                  {"input", {{"touches", touches}, {"back", in.back}, {"wheel", in.wheel}}}};
+    if (hasher_ && engine_->time().frameCount % kRecordHashEvery == 0) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hasher_()));
+        line["hash"] = hex;
+    }
     out_ << line.dump() << "\n";
     out_.flush(); // a record of a run that crashed is the one most wanted
     before_.clear();
@@ -123,8 +130,12 @@ bool loadRecord(const std::string& path, RecordHeader& header, std::vector<Recor
             json j = json::parse(line);
             if (lineNo == 1) {
                 // Compared as JSON values: a huge or odd "version" must not be converted first.
-                if (!j.is_object() || j.value("castra", json()) != "record" || j.value("version", json()) != 1)
-                    throw std::runtime_error("not a Castra record (version 1)");
+                if (!j.is_object() || j.value("castra", json()) != "record")
+                    throw std::runtime_error("not a Castra record");
+                const json version = j.value("version", json());
+                if (version != 1 && version != kRecordVersion)
+                    throw std::runtime_error("a record of version " + version.dump() + "; this game reads versions 1 and " +
+                                             std::to_string(kRecordVersion));
                 const json& seed = j.at("seed");
                 if (!seed.is_number_unsigned()) throw std::runtime_error("seed must be a whole number of 0 or more");
                 header.seed = seed.get<uint64_t>();
@@ -151,6 +162,13 @@ bool loadRecord(const std::string& path, RecordHeader& header, std::vector<Recor
             f.before = readEvents(j.at("before"), "before");
             f.in = readEvents(j.at("in"), "in");
             f.input = readInput(j.at("input"));
+            if (j.contains("hash")) {
+                const json& h = j.at("hash");
+                std::string hex = h.is_string() ? h.get<std::string>() : "";
+                if (hex.size() != 16 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+                    throw std::runtime_error("hash must be 16 hex digits");
+                f.hash = std::stoull(hex, nullptr, 16);
+            }
             frames.push_back(std::move(f));
         } catch (const std::exception& e) {
             error = path + ":" + std::to_string(lineNo) + ": " + e.what();
@@ -188,12 +206,25 @@ void ReplayBackend::pollEvents(Engine& engine) {
     engine.setLiveInput(current_->input);
 }
 
-void replay(Engine& engine, ReplayBackend& backend, long frameLimit) {
+ReplayResult replay(Engine& engine, ReplayBackend& backend, long frameLimit, const StateHasher& hasher) {
+    ReplayResult r;
     while (!backend.finished() && !engine.device().quitRequested()) {
         if (frameLimit > 0 && engine.time().frameCount >= frameLimit) break;
         for (bool p : backend.beforeNext()) engine.applicationPause(p);
         engine.runFrame();
+        ++r.framesPlayed;
+        const RecordedFrame* f = backend.current();
+        if (!hasher || !f || !f->hash) continue;
+        ++r.hashesChecked;
+        uint64_t now = hasher();
+        if (now != *f->hash) {
+            r.differsAt = f->frame;
+            r.recordedHash = *f->hash;
+            r.replayedHash = now;
+            break;
+        }
     }
+    return r;
 }
 
 } // namespace castra

@@ -6,6 +6,8 @@
 // then one line a frame, in order from frame 1:
 //   {"f":1,"dt":0.0166,"rt":0.0166,"before":["pause"],"in":[],"input":{"touches":[[0,0,640,360,0,0]],
 //    "back":false,"wheel":0}}
+// Every 600th frame line also holds "hash": the state hash after that frame, 16 hex digits,
+// which a replay checks. Version 1 records (without hashes) are still read.
 // "before" are pauses and resumes that came between frames (a script's), "in" those that came
 // with the frame's own events (the window's). Touches are [finger, phase, x, y, dx, dy] with the
 // phase 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled. A record holds what the player
@@ -13,6 +15,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,20 +41,29 @@ struct RecordedFrame {
     double dt = 0, realtime = 0;
     std::vector<bool> before, in; // true: pause, false: resume
     InputFrame input;
+    std::optional<uint64_t> hash; // the state after the frame, where the record holds it
 };
+
+// How often a record holds the state hash.
+constexpr long kRecordHashEvery = 600;
+// The record version written; 1 and this one are read.
+constexpr int kRecordVersion = 2;
+using StateHasher = std::function<uint64_t()>;
 
 // Writes every frame of an engine's run to a record file.
 class Recorder {
 public:
     // Opens the file and writes the header. False with a reason when it cannot be written.
     bool open(const std::string& path, const RecordHeader& header, std::string& error);
-    // Starts listening to the engine; from now on every frame is written.
-    void attach(Engine& engine);
+    // Starts listening to the engine; from now on every frame is written, with the hasher's
+    // hash every kRecordHashEvery frames (none without a hasher).
+    void attach(Engine& engine, StateHasher hasher = {});
     bool ok() const { return static_cast<bool>(out_); }
 
 private:
     void frameDone();
     Engine* engine_ = nullptr;
+    StateHasher hasher_;
     std::ofstream out_;
     std::vector<bool> before_, in_;
 };
@@ -74,6 +87,8 @@ public:
     int screenHeight() const override { return h_; }
 
     bool finished() const { return next_ >= frames_.size(); }
+    // The frame just played, or null before the first and after the last.
+    const RecordedFrame* current() const { return current_; }
     // The pauses and resumes that came before the next frame.
     const std::vector<bool>& beforeNext() const;
 
@@ -86,7 +101,16 @@ private:
     NullAudio audio_;
 };
 
+// What a replay found.
+struct ReplayResult {
+    long framesPlayed = 0;
+    long hashesChecked = 0;
+    long differsAt = 0; // the first frame whose state is not the recorded one (0: none)
+    uint64_t recordedHash = 0, replayedHash = 0;
+};
+
 // Plays a record through an engine built on a ReplayBackend, up to frameLimit frames (0: all).
-void replay(Engine& engine, ReplayBackend& backend, long frameLimit);
+// With a hasher, checks every hash the record holds and stops at the first that differs.
+ReplayResult replay(Engine& engine, ReplayBackend& backend, long frameLimit, const StateHasher& hasher = {});
 
 } // namespace castra

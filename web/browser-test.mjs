@@ -57,6 +57,7 @@ async function main(base) {
   ];
   for (const size of sizes) await playCamp(base, size);
   await storageRefused(base);
+  await plainMessages(base);
 }
 
 // ---- one page of the game ---------------------------------------------------------------
@@ -305,6 +306,46 @@ async function storageRefused(base) {
     await game.tap('ShopButton');
     s = await game.waitFor('the shop', (s) => Game.object(s, 'ShopWindow').active);
     check(game.errors.length === 0, `no storage: the game goes on without errors${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// A browser without WebGL or WebAssembly gets a plain message instead of a broken page; a phone
+// held upright is asked to turn sideways.
+async function plainMessages(base) {
+  const cases = [
+    ['no WebGL', () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+      };
+    }, /needs a browser with WebGL/],
+    ['no WebAssembly', () => { delete window.WebAssembly; }, /needs a browser with WebAssembly/],
+  ];
+  for (const [name, script, expected] of cases) {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true });
+    try {
+      await context.addInitScript(script);
+      const page = await context.newPage();
+      let loaded = false;
+      page.on('request', (r) => { if (/castra\.(js|wasm|data)$/.test(r.url())) loaded = true; });
+      await page.goto(base, { waitUntil: 'load' });
+      const text = await page.evaluate(() => document.getElementById('problem').offsetParent !== null &&
+        document.getElementById('problem-text').textContent);
+      check(expected.test(text || '') && !loaded, `${name}: the page says so plainly and loads nothing`);
+    } finally {
+      await context.close();
+    }
+  }
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    await page.goto(base, { waitUntil: 'load' });
+    const shown = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    await page.screenshot({ path: path.join(outDir, 'upright.png'), scale: 'css' });
+    check(shown === 'flex', 'a phone held upright is asked to turn sideways');
   } finally {
     await context.close();
   }

@@ -160,6 +160,19 @@ SCRIPT
 [ "$(cw "$WORK/b0.json" TopManager.step)" = 10 ] || fail "7 of 10 destroyed ended the raid"
 [ "$(json "$WORK/b1.json" "d['classWide']['TopManager.step'] in (20, 25)")" = True ] || fail "8 of 10 destroyed did not end the raid"
 
+# ---- the map waits for the program's first half second (a map shown at once when the program
+# starts in it), then hands over on the next frame
+cat > "$WORK/map.txt" <<SCRIPT
+frames 29
+dump $WORK/p0.json
+frames 2
+dump $WORK/p1.json
+SCRIPT
+"$CASTRA" --headless --scene mapempty --data-dir "$WORK/data5" --script "$WORK/map.txt" 2>/dev/null || fail "the map did not run"
+[ "$(json "$WORK/p0.json" "d['scene']")" = mapempty ] || fail "the map handed over before half a second"
+[ "$(json "$WORK/p1.json" "d['scene']")" = sc2 ] || fail "the map did not hand over after half a second"
+[ "$(cw "$WORK/p1.json" TopManager.step)" -ge 100 ] || fail "the map did not set the step to 100"
+
 # ---- turn 12 is followed by turn 1
 cat > "$WORK/wrap.txt" <<SCRIPT
 set Map.sceneIndex 12

@@ -18,10 +18,23 @@
 #include "platform/sdl/sdl_backend.h"
 #include "state/classwide.h"
 
+#ifndef __EMSCRIPTEN__
+#include <SDL.h>
+#endif
+
 namespace castra {
 
 std::string defaultDataDir() {
     namespace fs = std::filesystem;
+#ifndef __EMSCRIPTEN__
+    // The user's data folder as SDL names it (~/.local/share/castra on Linux).
+    if (char* pref = SDL_GetPrefPath("", "castra")) {
+        std::string p = pref;
+        SDL_free(pref);
+        while (p.size() > 1 && p.back() == '/') p.pop_back();
+        return p;
+    }
+#endif
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "castra").string();
     if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/castra").string();
     return (fs::temp_directory_path() / "castra").string();
@@ -64,10 +77,27 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     return -1;
 }
 
+std::string installedShareDir() {
+#if defined(CASTRA_SHARE_FROM_BIN) && !defined(__EMSCRIPTEN__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    fs::path share = (exe.parent_path() / CASTRA_SHARE_FROM_BIN).lexically_normal();
+    if (fs::is_directory(share / "content", ec)) return share.string();
+#endif
+    return "";
+}
+
 int runGame(const AppOptions& o) {
     namespace fs = std::filesystem;
     EngineConfig cfg;
     cfg.seed = o.seed;
+    // Installed, the content is beside the binary; in the build tree, in the source tree.
+    if (std::string share = installedShareDir(); !share.empty()) {
+        cfg.contentDir = (fs::path(share) / "content").string();
+        cfg.generatedDir = (fs::path(share) / "generated").string();
+    }
     if (!o.contentDir.empty()) cfg.contentDir = o.contentDir;
 
     Script script;

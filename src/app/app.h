@@ -32,5 +32,7 @@ int runApp(int argc, char** argv);
 
 // The default persistent data folder when none is given.
 std::string defaultDataDir();
+// The installed game's shared folder (with content/ and generated/) beside the binary, or "".
+std::string installedShareDir();
 
 } // namespace castra

@@ -1,7 +1,7 @@
 #include "app/state_hash.h"
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "platform/engine.h"
@@ -27,7 +27,12 @@ public:
     void u64(uint64_t v) { bytes(&v, sizeof v); }
     void i32(int32_t v) { bytes(&v, sizeof v); }
     void boolean(bool v) { u64(v ? 1 : 0); }
-    void f32(float v) { i32(static_cast<int32_t>(std::bit_cast<uint32_t>(v))); }
+    // The float's bits (memcpy: the browser build's libc++ has no std::bit_cast).
+    void f32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        i32(static_cast<int32_t>(bits));
+    }
     void text(std::string_view s) {
         u64(s.size());
         bytes(s.data(), s.size());

@@ -7,12 +7,16 @@
 #include <iostream>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "app/autoplay.h"
 #include "app/dump.h"
 #include "app/monkey.h"
 #include "platform/record.h"
 #include "app/script.h"
 #include "app/state_hash.h"
+#include "platform/number_text.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -40,8 +44,44 @@ std::string defaultDataDir() {
     return (fs::temp_directory_path() / "castra").string();
 }
 
+bool parseWindowSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    const auto a = parseIntText(text.substr(0, x)), b = parseIntText(text.substr(x + 1));
+    if (!a || !b || *a < 64 || *b < 64 || *a > 8192 || *b > 8192) return false;
+    if (text.find_first_not_of("0123456789x") != std::string::npos) return false;
+    w = *a;
+    h = *b;
+    return true;
+}
+
+StderrToFile::~StderrToFile() { restore(); }
+
+void StderrToFile::redirect(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    if (saved_ < 0 || ::dup2(fd, 2) < 0) {
+        if (saved_ >= 0) ::close(saved_);
+        saved_ = -1;
+    }
+    ::close(fd);
+}
+
+void StderrToFile::restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+}
+
 int parseCommandLine(int argc, char** argv, AppOptions& o) {
-    CLI::App app{"Castra: run a Roman army camp."};
+    CLI::App app{"Castra: run a Roman army camp.", "castra"};
+    app.footer("Saved games go to " + defaultDataDir() +
+               " (LegatusSave.txt; --data-dir chooses another folder). In a window the game's log goes to "
+               "castra.log in the same folder.");
     app.add_flag("--headless", o.headless, "run without a window (tests, demo, benchmarks)");
     app.add_option("--seed", o.seed, "seed of the random source");
     app.add_option("--data-dir", o.dataDir, "folder of the saved game");
@@ -59,6 +99,9 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--scene", o.firstScene, "the first scene (default: the intro)");
     app.add_option("--content-dir", o.contentDir, "folder of the game's content");
     app.add_flag("--print-hash", o.printHash, "print the hash of the game's state when the run ends");
+    std::string window;
+    app.add_option("--window", window, "the window's (or the screenshot's) size in pixels, e.g. 1024x768");
+    app.add_flag("--verbose", o.verbose, "also print the game's log on stderr when it runs in a window");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -67,6 +110,10 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     } catch (const CLI::ParseError& e) {
         std::string msg = e.what();
         std::cerr << "castra: " << msg << " (see --help)\n";
+        return 2;
+    }
+    if (!window.empty() && !parseWindowSize(window, o.windowW, o.windowH)) {
+        std::cerr << "castra: --window takes WIDTHxHEIGHT, 64 to 8192 each, e.g. 1024x768 (see --help)\n";
         return 2;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
@@ -123,6 +170,14 @@ int runGame(const AppOptions& o) {
     std::unique_ptr<Backend> backend;
     ReplayBackend* replayBackend = nullptr;
     bool wantWindow = (!o.headless || !o.screenshot.empty()) && o.replay.empty();
+    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    // A game in a window keeps its log in the data folder, with whatever the sound and video
+    // drivers have to say; the terminal stays quiet unless --verbose asks for the log there too.
+    const std::string logFile = (fs::path(dataDir) / "castra.log").string();
+    StderrToFile quiet;
+    if (wantWindow && o.screenshot.empty() && !o.verbose) quiet.redirect(logFile);
     if (!o.replay.empty()) {
         auto rb = std::make_unique<ReplayBackend>(recorded, std::move(recordedFrames));
         replayBackend = rb.get();
@@ -130,11 +185,14 @@ int runGame(const AppOptions& o) {
     } else if (wantWindow) {
         SdlOptions so;
         so.offscreen = !o.screenshot.empty();
+        so.width = o.windowW;
+        so.height = o.windowH;
         so.contentDir = cfg.contentDir;
         so.generatedDir = cfg.generatedDir;
         std::string err;
         backend = makeSdlBackend(so, err);
         if (!backend) {
+            quiet.restore();
             std::cerr << "castra: " << err << "\n";
             return 2;
         }
@@ -147,9 +205,7 @@ int runGame(const AppOptions& o) {
     Engine& engine = *ownedEngine;
     // Killed or interrupted, the game saves and ends as when its window is closed.
     Engine::quitOnSignals();
-    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    if (wantWindow && o.screenshot.empty() && o.verbose) engine.log().setFile(logFile);
     if (ec) engine.log().line("Cannot make the data folder " + dataDir + ": " + ec.message());
     engine.device().setPersistentDataPath(dataDir);
     std::string lang = o.lang;
@@ -165,6 +221,7 @@ int runGame(const AppOptions& o) {
 
     std::string err;
     if (!engine.loadSceneNow(firstScene, &err)) {
+        quiet.restore();
         std::cerr << "castra: " << err << "\n";
         return 2;
     }
@@ -209,7 +266,9 @@ int runGame(const AppOptions& o) {
     } else if (o.frames > 0) {
         while (engine.time().frameCount < o.frames && !engine.device().quitRequested()) engine.runFrame();
     } else if (engine.backend().headless()) {
-        // Headless with nothing to do: one second of the game.
+        // Headless with nothing to do: one second of the game, and a word about it.
+        std::cout << "castra: headless with nothing to do (no --script, --frames, --autoplay, --monkey or "
+                     "--replay): ran one second of the game and stopped" << std::endl;
         engine.runFrames(60);
     } else {
 #ifdef __EMSCRIPTEN__
@@ -219,6 +278,7 @@ int runGame(const AppOptions& o) {
 #endif
     }
 
+    quiet.restore();
     if (!o.screenshot.empty()) {
         if (!saveScreenshot(engine.backend(), o.screenshot, err)) {
             std::cerr << "castra: " << err << "\n";

@@ -23,12 +23,32 @@ struct AppOptions {
     std::string firstScene = "intro";
     std::string contentDir;
     bool printHash = false; // print the state hash when the run ends
+    int windowW = 1280, windowH = 720; // --window WxH
+    bool verbose = false;              // the log on stderr in a window too
 };
+
+// "1024x768" into a width and a height of 64 to 8192 each. False for anything else.
+bool parseWindowSize(const std::string& text, int& w, int& h);
 
 // Parses the command line; returns -1 to go on, or an exit code (0 for --help, 2 for bad use).
 int parseCommandLine(int argc, char** argv, AppOptions& out);
 int runGame(const AppOptions& options);
 int runApp(int argc, char** argv);
+
+// Sends stderr (fd 2) to a file until restored or destroyed: a windowed game's log and its
+// drivers' complaints go to the data folder instead of the terminal.
+class StderrToFile {
+public:
+    StderrToFile() = default;
+    StderrToFile(const StderrToFile&) = delete;
+    StderrToFile& operator=(const StderrToFile&) = delete;
+    ~StderrToFile();
+    void redirect(const std::string& path);
+    void restore();
+
+private:
+    int saved_ = -1;
+};
 
 // The default persistent data folder when none is given.
 std::string defaultDataDir();

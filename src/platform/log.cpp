@@ -12,6 +12,23 @@ void Log::line(const std::string& text) {
     if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 10);
     lines_.push_back(text);
     if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
+    if (file_) {
+        std::fprintf(file_, "%s\n", text.c_str());
+        std::fflush(file_);
+    }
+}
+
+bool Log::setFile(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) return false;
+    for (const std::string& l : lines_) std::fprintf(file_, "%s\n", l.c_str());
+    std::fflush(file_);
+    return true;
+}
+
+Log::~Log() {
+    if (file_) std::fclose(file_);
 }
 
 bool Log::contains(const std::string& text) const {

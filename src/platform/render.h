@@ -25,6 +25,7 @@ struct WorldDraw {
     Colour colour;
     bool flipX = false;
     int align = 0; // -1 left, 0 centre, 1 right
+    bool operator==(const WorldDraw&) const = default;
 };
 
 struct WidgetDraw {
@@ -38,11 +39,13 @@ struct WidgetDraw {
     Colour fill;
     float value = 0;
     float alpha = 1;
+    bool operator==(const WidgetDraw&) const = default;
 };
 
 struct GuiTextureDraw {
     Rect rect; // screen pixels
     std::string texture;
+    bool operator==(const GuiTextureDraw&) const = default;
 };
 
 struct DrawList {
@@ -52,6 +55,11 @@ struct DrawList {
     std::vector<WorldDraw> world;   // back to front
     std::vector<WidgetDraw> widgets; // back to front
     std::vector<GuiTextureDraw> gui; // immediate-mode pass, drawn last
+    // Two lists that would draw the same picture.
+    bool sameAs(const DrawList& o) const {
+        return camera == o.camera && zoom == o.zoom && background == o.background && world == o.world &&
+               widgets == o.widgets && gui == o.gui;
+    }
     void clear() {
         world.clear();
         widgets.clear();

@@ -109,6 +109,10 @@ class SdlBackend : public Backend {
     SDL_Surface* surface_ = nullptr; // offscreen target
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false, vsync_ = false;
+    bool vsyncHolds_ = true; // cleared when frames come faster than the display shows them
+    bool skippedPresent_ = false; // the last frame showed the same picture: nothing was presented
+    bool redrawNeeded_ = false;   // the window lost its picture (exposed, resized)
+    int fastFrames_ = 0;
     int refreshRate_ = 0;
     std::unique_ptr<sdl::ArtCache> art_;
     std::unique_ptr<sdl::TextCache> text_;
@@ -200,6 +204,13 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
                     " driver); run with --headless";
             return false;
         }
+        // Within the display's usable area (the desktop less its panels): a 1280 x 720 window on
+        // a 1024 x 768 display would hang off its edges.
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            // Room for the window's title bar and borders, which SDL does not count.
+            fitWindowSize(options_.width, options_.height, usable.w - 16, usable.h - 48);
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Castra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
@@ -270,6 +281,22 @@ void SdlBackend::refreshScreenSize() {
     }
 }
 
+} // namespace
+
+void fitWindowSize(int& w, int& h, int areaW, int areaH) {
+    if (areaW <= 0 || areaH <= 0 || w <= 0 || h <= 0 || (w <= areaW && h <= areaH)) return;
+    const double k = std::min(static_cast<double>(areaW) / w, static_cast<double>(areaH) / h);
+    w = std::max(1, static_cast<int>(w * k));
+    h = std::max(1, static_cast<int>(h * k));
+}
+
+double frameWait(double sinceLast, double period, bool vsyncHolds) {
+    if (vsyncHolds || sinceLast >= period || sinceLast < 0) return 0;
+    return period - sinceLast;
+}
+
+namespace {
+
 double SdlBackend::now() {
     if (options_.offscreen) return static_cast<double>(frames_) * kFrame;
     return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
@@ -287,15 +314,26 @@ double SdlBackend::beginFrame() {
         return kFrame;
     }
     // A vsynced display near 60 Hz paces the frames itself; waiting as well would miss its
-    // beat. Anything else waits out the rest of the 1/60 s.
-    // A minimised window may not wait for the display at all.
-    bool paced = vsync_ && !minimised_ && refreshRate_ >= 50 && refreshRate_ <= 75;
-    if (!paced) {
-        double elapsed = static_cast<double>(t - lastFrame_) / freq_;
-        if (elapsed < kFrame) {
-            SDL_Delay(static_cast<Uint32>((kFrame - elapsed) * 1000.0));
-            t = SDL_GetPerformanceCounter();
+    // beat. Anything else waits out the rest of the display's frame (1/60 s when it does not
+    // say). A minimised window may not wait for the display at all, and a renderer may claim
+    // vsync and not keep it (software renderers on X): frames that come much faster than the
+    // display's refresh show it, and from then on the backend waits itself.
+    const double period = refreshRate_ >= 30 && refreshRate_ <= 240 ? 1.0 / refreshRate_ : kFrame;
+    bool paced =
+        vsync_ && vsyncHolds_ && !skippedPresent_ && !minimised_ && refreshRate_ >= 50 && refreshRate_ <= 75;
+    double elapsed = static_cast<double>(t - lastFrame_) / freq_;
+    if (paced) {
+        // A tenth of the way is the display's own: thirty frames in a row that fast mean no vsync.
+        fastFrames_ = elapsed < period * 0.5 ? fastFrames_ + 1 : 0;
+        if (fastFrames_ >= 30) {
+            vsyncHolds_ = false;
+            log("The display does not pace the frames: they are capped at its refresh");
         }
+    }
+    const double wait = frameWait(elapsed, period, paced);
+    if (wait > 0) {
+        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        t = SDL_GetPerformanceCounter();
     }
     double dt = static_cast<double>(t - lastFrame_) / freq_;
     lastFrame_ = t;
@@ -380,6 +418,10 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             refreshScreenSize();
+            redrawNeeded_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redrawNeeded_ = true;
             break;
         default:
             break;
@@ -721,6 +763,14 @@ void SdlBackend::draw(const DrawList& list) {
 }
 
 void SdlBackend::present(const DrawList& list) {
+    // A window that would show the same picture again is left as it is: an idle camp costs
+    // next to nothing. (The frame is then paced by the wait at its start, not by vsync.)
+    if (window_ && presented_ && !redrawNeeded_ && list.sameAs(last_)) {
+        skippedPresent_ = true;
+        return;
+    }
+    redrawNeeded_ = false;
+    skippedPresent_ = false;
     draw(list);
     rendererPending_ = false;
     art_->endFrame();

@@ -11,6 +11,8 @@
 namespace castra {
 
 struct SdlOptions {
+    // The window's size; a window larger than the display's usable area is shrunk to fit it,
+    // keeping its shape.
     int width = 1280, height = 720;
     bool fullscreen = false;
     // Draw into an offscreen surface with the software renderer (screenshots, no display).
@@ -21,6 +23,15 @@ struct SdlOptions {
     // content folders are used from its first frame on). Empty: the build's folders.
     std::string contentDir, generatedDir;
 };
+
+// A window of w x h shrunk, keeping its shape, to fit a usable area of areaW x areaH (a size
+// that fits is kept; an unknown area, 0 or less, keeps it too).
+void fitWindowSize(int& w, int& h, int areaW, int areaH);
+
+// How long a frame waits before it starts, so that frames come no faster than the display can
+// show them: `sinceLast` seconds have passed since the last frame began; `period` is the
+// display's frame time. 0 when vsync paces the frames (and holds).
+double frameWait(double sinceLast, double period, bool vsyncHolds);
 
 // Opens the window. Null with a one-line reason when there is no display.
 std::unique_ptr<Backend> makeSdlBackend(const SdlOptions& options, std::string& error);

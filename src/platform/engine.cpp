@@ -248,6 +248,7 @@ void Engine::gatherDrawList() {
     if (Camera2D* cam = scene_->mainCamera()) {
         drawList_.camera = cam->gameObject()->position().xy();
         drawList_.zoom = cam->zoom;
+        drawList_.pixelsPerUnit = cam->pixelsPerUnit(sw, sh);
         drawList_.background = cam->background;
     }
     struct W {

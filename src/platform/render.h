@@ -13,6 +13,16 @@ namespace castra {
 // reference screen.
 inline float worldPixelsPerUnit(float zoom, float screenH) { return zoom * screenH / 720.0f; }
 
+// A camera that the finger drags (its pan speed given, before any scaling to the screen) shows
+// the world at (zoom + offset) x width / (speed x 1280) pixels per unit: a drag that moves the
+// camera speed x (1280 / width) / (zoom + offset) units per pixel then keeps the ground right
+// under the finger, at every zoom and on every screen width. Without a pan speed, the plain
+// mapping above.
+inline float cameraPixelsPerUnit(float zoom, float zoomOffset, float panSpeed, float screenW, float screenH) {
+    if (panSpeed > 0) return (zoom + zoomOffset) * screenW / (panSpeed * 1280.0f);
+    return worldPixelsPerUnit(zoom, screenH);
+}
+
 struct WorldDraw {
     enum Kind { Sprite, Tiled, Text } kind = Sprite;
     std::string texture; // Sprite, Tiled
@@ -51,13 +61,14 @@ struct GuiTextureDraw {
 struct DrawList {
     Vec2 camera;
     float zoom = 1;
+    float pixelsPerUnit = 0; // the camera's scale on this screen; 0: the plain mapping of zoom
     Colour background{0.18f, 0.32f, 0.45f, 1};
     std::vector<WorldDraw> world;   // back to front
     std::vector<WidgetDraw> widgets; // back to front
     std::vector<GuiTextureDraw> gui; // immediate-mode pass, drawn last
     // Two lists that would draw the same picture.
     bool sameAs(const DrawList& o) const {
-        return camera == o.camera && zoom == o.zoom && background == o.background && world == o.world &&
+        return camera == o.camera && zoom == o.zoom && pixelsPerUnit == o.pixelsPerUnit && background == o.background && world == o.world &&
                widgets == o.widgets && gui == o.gui;
     }
     void clear() {

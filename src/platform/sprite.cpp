@@ -135,18 +135,20 @@ void TextMesh::describe(Fields& f) {
 
 void Camera2D::describe(Fields& f) {
     f.field("zoom", zoom);
+    f.field("zoomOffset", zoomOffset);
+    f.field("panSpeed", panSpeed);
     f.field("background", background);
 }
 
 Vec2 Camera2D::screenToWorld(Vec2 s, float sw, float sh) const {
     Vec3 c = gameObject()->position();
-    float k = pixelsPerUnit(sh);
+    float k = pixelsPerUnit(sw, sh);
     return {c.x + (s.x - sw / 2) / k, c.y - (s.y - sh / 2) / k};
 }
 
 Vec2 Camera2D::worldToScreen(Vec2 w, float sw, float sh) const {
     Vec3 c = gameObject()->position();
-    float k = pixelsPerUnit(sh);
+    float k = pixelsPerUnit(sw, sh);
     return {sw / 2 + (w.x - c.x) * k, sh / 2 - (w.y - c.y) * k};
 }
 

@@ -90,12 +90,18 @@ class Camera2D : public Component {
 public:
     void describe(Fields& f) override;
     float zoom = 1;
+    // The scale's mapping (see cameraPixelsPerUnit): a camera dragged by the finger gives its
+    // pan speed, and the offset its pan formula adds to the zoom.
+    float zoomOffset = 0;
+    float panSpeed = 0;
     Colour background{0.18f, 0.32f, 0.45f, 1};
 
     // Screen pixel <-> world point on a screen of the given size.
     Vec2 screenToWorld(Vec2 screen, float screenW, float screenH) const;
     Vec2 worldToScreen(Vec2 world, float screenW, float screenH) const;
-    float pixelsPerUnit(float screenH) const { return worldPixelsPerUnit(zoom, screenH); }
+    float pixelsPerUnit(float screenW, float screenH) const {
+        return cameraPixelsPerUnit(zoom, zoomOffset, panSpeed, screenW, screenH);
+    }
 };
 
 } // namespace castra

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/script.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
@@ -200,6 +201,58 @@ TEST(CameraController, ADragThatStartsOnTheInterfaceScrollsNothingBehindIt) {
     shop->SetActive(false); // the shop closes: the same drag pans the camp again
     w.drag(-10, 0);
     EXPECT_NEAR(w.pos().x, before.x + 10 * 3 / 1.15f, 0.01f);
+}
+
+} // namespace
+} // namespace castra
+
+namespace castra {
+namespace {
+
+// In the camp, a slow drag keeps the ground under the finger, at every zoom and screen size:
+// the world point under the finger where it starts is under the finger where it ends.
+TEST(CampCamera, TheGroundStaysUnderTheFinger) {
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}, Size{640, 360}}) {
+        for (float zoom : {0.22f, 0.4f, 1.0f}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " zoom " + std::to_string(zoom));
+            test::TestWorld world(1, s.w, s.h);
+            SaveLoadState::gameLoaded = true;
+            std::string err;
+            ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+            world.frames(2);
+            ScriptRunner::callHandler(world.e(), "TopManager.CloseAll", err); // the advisor's first word
+            world.frames(1);
+            Camera2D* cam = world.scene().mainCamera();
+            ASSERT_NE(cam, nullptr);
+            cam->zoom = zoom;
+            cam->gameObject()->setPosition({0, 300, cam->gameObject()->position().z});
+            const float sw = static_cast<float>(s.w), sh = static_cast<float>(s.h);
+            const Vec2 from{sw * 0.45f, sh * 0.5f}, to{sw * 0.45f + 100, sh * 0.5f + 40};
+            const Vec2 ground = cam->screenToWorld(from, sw, sh);
+            // A slow drag: ten moves of a tenth each, finger down and up around them.
+            InputFrame down;
+            down.touches.push_back({0, TouchPhase::Began, from, {0, 0}});
+            world.e().queueInput(down);
+            Vec2 prev = from;
+            for (int i = 1; i <= 10; ++i) {
+                const Vec2 p = from + (to - from) * (static_cast<float>(i) / 10);
+                InputFrame m;
+                m.touches.push_back({0, TouchPhase::Moved, p, p - prev});
+                world.e().queueInput(m);
+                prev = p;
+            }
+            InputFrame up;
+            up.touches.push_back({0, TouchPhase::Ended, to, {0, 0}});
+            world.e().queueInput(up);
+            world.frames(12);
+            const Vec2 under = cam->screenToWorld(to, sw, sh);
+            EXPECT_NEAR(under.x, ground.x, 0.5f);
+            EXPECT_NEAR(under.y, ground.y, 0.5f);
+        }
+    }
 }
 
 } // namespace

@@ -620,7 +620,7 @@ void SdlBackend::drawText(const std::string& text, float pixelSize, const Colour
 
 void SdlBackend::drawWorld(const DrawList& list) {
     const float sw = static_cast<float>(screenW_), sh = static_cast<float>(screenH_);
-    const float ppu = worldPixelsPerUnit(list.zoom, sh);
+    const float ppu = list.pixelsPerUnit > 0 ? list.pixelsPerUnit : worldPixelsPerUnit(list.zoom, sh);
     if (!(ppu > 0) || !std::isfinite(ppu)) return;
     const float cx = list.camera.x, cy = list.camera.y;
     auto sx = [&](float x) { return sw / 2 + (x - cx) * ppu; };

@@ -214,13 +214,18 @@ void Scene::endOfFrame() {
     if (pendingDestroy_.empty()) return;
     std::vector<GameObject*> roots;
     roots.swap(pendingDestroy_);
+    // The set answers "is it going?"; the list keeps the order in which the objects were found,
+    // so that their colliders and behaviours end in the same order on every build (a set of
+    // pointers iterates by address, which changes the order contact ids are handed out again).
     std::unordered_set<GameObject*> gone;
+    std::vector<GameObject*> goneInOrder;
     for (auto* r : roots) {
         std::vector<GameObject*> stack{r};
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
             if (!gone.insert(o).second) continue;
+            goneInOrder.push_back(o);
             for (auto* ch : o->children_) stack.push_back(ch);
         }
     }
@@ -229,9 +234,9 @@ void Scene::endOfFrame() {
             auto& sib = r->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
         }
-    for (auto* o : gone)
+    for (auto* o : goneInOrder)
         for (auto& c : o->components_) c->onDestroy();
-    for (auto* o : gone) {
+    for (auto* o : goneInOrder) {
         for (auto& c : o->components_) c->endLife();
         o->endLife();
     }

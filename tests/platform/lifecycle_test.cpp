@@ -207,5 +207,37 @@ TEST(SceneLoad, ABadSceneDuringPlayIsLoggedAndRefused) {
     EXPECT_TRUE(world.e().log().contains("bad scene name"));
 }
 
+// Objects destroyed in the same frame end in the order they were destroyed, a parent before its
+// children, whatever their addresses: their colliders hand contact ids back in that order, and
+// the next figures take those ids, so any other order makes two builds of one run part ways.
+class EndRecorder : public Component {
+    CASTRA_COMPONENT(EndRecorder)
+public:
+    std::vector<std::string>* out = nullptr;
+    void onDestroy() override { out->push_back(gameObject()->name); }
+};
+
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherEndInTheOrderTheyWereDestroyed) {
+    Scene& s = world.empty();
+    std::vector<std::string> ended;
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 60; ++i) {
+        GameObject* o = s.CreateObject("o" + std::to_string(i));
+        o->AddComponent<EndRecorder>()->out = &ended;
+        objs.push_back(o);
+    }
+    GameObject* child = s.CreateObject("child", objs[7]);
+    child->AddComponent<EndRecorder>()->out = &ended;
+    world.frames(1);
+    std::vector<std::string> want;
+    for (int i = 59; i >= 0; i -= 2) { // every other one, from the back
+        s.Destroy(objs[size_t(i)]);
+        want.push_back("o" + std::to_string(i));
+        if (i == 7) want.push_back("child");
+    }
+    world.frames(1);
+    EXPECT_EQ(ended, want);
+}
+
 } // namespace
 } // namespace castra

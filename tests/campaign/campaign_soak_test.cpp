@@ -202,7 +202,7 @@ TEST_P(CampaignSoak, PausesAndFreshStartsLoseNothing) {
     resetClassWideState();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CampaignSoak, ::testing::Values(11u, 12u));
+INSTANTIATE_TEST_SUITE_P(Seeds, CampaignSoak, ::testing::Values(12u, 13u));
 
 // An army that is gone and a purse too thin to hire another: the autoplayer answers the lost
 // war and plays on in the new game of turn 1.

@@ -219,7 +219,7 @@ public:
 
 TEST_F(LifecycleTest, ObjectsDestroyedTogetherEndInTheOrderTheyWereDestroyed) {
     Scene& s = world.empty();
-    std::vector<std::string> ended;
+    std::vector<std::string>& ended = calls; // outlives the world, whose end destroys the rest
     std::vector<GameObject*> objs;
     for (int i = 0; i < 60; ++i) {
         GameObject* o = s.CreateObject("o" + std::to_string(i));

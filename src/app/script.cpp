@@ -210,14 +210,17 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string& error) {
         queuePinch(engine_, float(n[0]), float(n[1]), k);
         frames(k + 2);
     } else if (c.name == "back") {
+        // Frame by frame: a long press is not queued whole (back 55065732 asked for gigabytes).
         long k = static_cast<long>(n[0]);
-        for (long i = 0; i < k; ++i) {
+        bool going = true;
+        for (long i = 0; i < k && going; ++i) {
             InputFrame f;
             f.back = true;
             engine_.queueInput(f);
+            going = frames(1);
         }
         engine_.queueInput(InputFrame{}); // and let go
-        frames(k + 1);
+        if (going) frames(1);
     } else if (c.name == "wait") {
         // Real time passes with no frame: the game stands still, and a signal that asks it to
         // end is answered at once (end-to-end tests of quitting).

@@ -172,6 +172,24 @@ void BuildingCreator::Update() {
     if (nBuildingsLegion < 1) nBuildingsLegion = 0;
     if (nBuildingsCent < 1) nBuildingsCent = 0;
     if (nBuildingsCaval < 1) nBuildingsCaval = 0;
+    // What cannot be pressed to any effect looks so: the tick over taken ground, the shop and
+    // army buttons while a building is being placed (pressed, they say why).
+    const bool moving = MovingPad && MovingPad->activeSelf() && selectedGrass;
+    bool taken = false;
+    if (moving) {
+        if (TopManagerState::step < 100)
+            taken = overlapsNow();
+        else if (GrassCollider* det = detector())
+            taken = det->inCollision;
+    }
+    dim("BuildingOK", taken);
+    dim("ShopButton", busy());
+    dim("ArmyButton", busy());
+}
+
+void BuildingCreator::dim(const char* name, bool on) {
+    if (GameObject* o = scene().FindAny(name))
+        if (auto* b = o->GetComponent<Button>()) b->dimmed = on;
 }
 
 bool BuildingCreator::GetBuildingsXML() {

@@ -157,6 +157,7 @@ private:
     void clearSelection();
     void removeSelection();
     void putBack();
+    void dim(const char* button, bool on);
     // One of our own messages on the message line, in the camp builder's language.
     void tell(const char* key);
     void show(GameObject* o, bool on);

@@ -1,6 +1,9 @@
 #include "ui/menus.h"
 
+#include "camp/building_creator.h"
+#include "economy/stats.h"
 #include "platform/registry.h"
+#include "platform/texts.h"
 #include "platform/scene.h"
 
 namespace castra {
@@ -64,7 +67,14 @@ void MainMenu::OnPurchase() {
 
 void MainMenu::OnActivateButton(int scrno) {
     Relay* r = relay();
-    if (r && r->pauseInput) return;
+    if (r && r->pauseInput) {
+        // A building on the pad holds the input: the player is told why the shop stays shut.
+        if (GameObject* bc = buildingCreator())
+            if (auto* b = bc->GetComponent<BuildingCreator>(); b && b->busy())
+                if (GameObject* s = scene().Find("Stats"))
+                    if (auto* st = s->GetComponent<Stats>()) st->message(gameText("camp.placeFirst"));
+        return;
+    }
     GameObject* shop = entry(Screens, 0);
     show(shop, true);
     if (r) r->pauseInput = true;

@@ -95,6 +95,32 @@ TEST_F(CampShop, TheMusicCaptionFollowsItsButton) {
     EXPECT_EQ(text("MusicCaption"), "Music on");
 }
 
+// While a building is on the pad the shop and army buttons look disabled and, pressed, say why;
+// the tick looks disabled over taken ground.
+TEST_F(CampShop, RefusalsLookDisabledAndSayWhy) {
+    auto dimmed = [&](const char* name) { return obj(name)->GetComponent<Button>()->dimmed; };
+    builder->OnBuild3();
+    builder->OK();
+    world.frames(2);
+    ASSERT_EQ(BuildingCreatorState::nBuildings, 1);
+    EXPECT_FALSE(dimmed("ShopButton"));
+    builder->OnBuild0(); // on the onager's ground
+    world.frames(2);
+    EXPECT_TRUE(dimmed("ShopButton"));
+    EXPECT_TRUE(dimmed("ArmyButton"));
+    EXPECT_TRUE(dimmed("BuildingOK"));
+    ASSERT_TRUE(obj("ShopButton")->GetComponent<Button>()->press());
+    world.frames(1);
+    EXPECT_FALSE(shown("MenuScreen"));
+    EXPECT_EQ(text("UserMessages"), "Place or cancel the building on the pad first.");
+    for (int i = 0; i < 3; ++i) builder->MoveNE();
+    world.frames(2);
+    EXPECT_FALSE(dimmed("BuildingOK"));
+    builder->OK();
+    world.frames(1);
+    EXPECT_FALSE(dimmed("ShopButton"));
+}
+
 TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {
     ASSERT_TRUE(press("ShopButton"));
     world.frames(1);

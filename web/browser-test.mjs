@@ -23,6 +23,11 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.data': 'application/octet-stream' };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  if (name === 'no-game-here') { // a page of the same site without the game
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end('<!doctype html><title>nothing</title><link rel="icon" href="data:,">');
+    return;
+  }
   const file = path.resolve(siteDir, path.normalize(name));
   if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404);
@@ -262,22 +267,38 @@ async function playCamp(base, size) {
     await game.frames(10);
     check((await game.state()).frame > s.frame, `${size.name}: shown again, the game goes on`);
 
-    // A damaged save in IndexedDB is read like any damaged save.
-    await page.evaluate(() => new Promise((done) => {
-      Module.FS.writeFile('/save/LegatusSave.txt', '###garbage\u0000\u00ff not a save\n');
-      const n = Module.castraSaveSyncs;
-      Module.castraWriteBack();
-      const wait = () => (Module.castraSaveSyncs > n ? done() : setTimeout(wait, 20));
-      wait();
-    }));
-    await page.reload({ waitUntil: 'load' });
-    s = await game.waitFor('the camp after a damaged save', (s) => s.scene === 'sc1', 20000);
-    await game.frames(30);
-    s = await game.state();
-    check(s.frame > 30 && game.errors.length === 0,
-      `${size.name}: a damaged save does not stop the game (${s.log.filter((l) => /save/i.test(l)).slice(-2).join(' | ')})`);
-    await game.shot('damaged-save');
     check(game.errors.length === 0, `${size.name}: no errors on the page${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
+
+    // A damaged save in IndexedDB is read like any damaged save. It is put there while no
+    // page of the game is open (the game saves on its way out), by a page of the same site.
+    await page.close();
+    const blank = await context.newPage();
+    await blank.goto(base + 'no-game-here', { waitUntil: 'load' });
+    const put = await blank.evaluate(() => new Promise((done) => {
+      const req = indexedDB.open('/save');
+      req.onerror = () => done(false);
+      req.onsuccess = () => {
+        const tx = req.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188,
+          contents: new TextEncoder().encode('###garbage\u0000\u00ff not a save\n###BUILDINGS###\n1,x\n') },
+        '/save/LegatusSave.txt');
+        tx.oncomplete = () => done(true);
+        tx.onerror = () => done(false);
+      };
+    }));
+    await blank.close();
+    const again = await context.newPage();
+    const game2 = new Game(again, size.name);
+    await again.goto(base, { waitUntil: 'load' });
+    s = await game2.waitFor('the camp after a damaged save', (s) => s.scene === 'sc1', 20000);
+    await game2.frames(30);
+    s = await game2.state();
+    const damage = s.log.filter((l) => /^Save file line/.test(l));
+    check(put && damage.length > 0 && s.frame > 30 && Game.cw(s, 'BuildingCreator.nBuildings') === 0 &&
+      game2.errors.length === 0,
+      `${size.name}: a damaged save in IndexedDB is read as one, and the game goes on (${damage.join(' | ')})`);
+    game2.step = game.step;
+    await game2.shot('damaged-save');
   } finally {
     await context.close();
   }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/dump.h"
 #include "app/monkey.h"
 #include "platform/record.h"
@@ -102,6 +103,10 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     std::string window;
     app.add_option("--window", window, "the window's (or the screenshot's) size in pixels, e.g. 1024x768");
     app.add_flag("--verbose", o.verbose, "also print the game's log on stderr when it runs in a window");
+    app.add_option("--runs", o.runs, "balance report: play N autoplayed campaigns (with --autoplay and --report)");
+    app.add_option("--first-seed", o.firstSeed, "balance report: the seed of the first run (the next ones follow)");
+    app.add_option("--workers", o.workers, "balance report: worker processes (default: one per core)");
+    app.add_option("--report", o.report, "balance report: the folder of runs.jsonl and summary.json");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -117,6 +122,20 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
         return 2;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    if (o.runs != -1 || !o.report.empty()) {
+        const char* wrong = o.runs < 1                                 ? "--runs must be 1 or more"
+                            : o.report.empty()                         ? "--runs needs --report DIR"
+                            : !o.autoplay                              ? "--runs plays with --autoplay"
+                            : o.firstSeed < 0                          ? "--first-seed must be 0 or more"
+                            : o.workers < 0                            ? "--workers must be 0 (one per core) or more"
+                            : !o.replay.empty() || !o.record.empty() || !o.script.empty() || o.monkey
+                                ? "--runs plays alone (no --replay, --record, --script or --monkey)"
+                                : nullptr;
+        if (wrong) {
+            std::cerr << "castra: " << wrong << "\n";
+            return 2;
+        }
+    }
     if (!o.replay.empty() && (!o.script.empty() || o.autoplay || o.monkey || !o.screenshot.empty() || !o.record.empty())) {
         std::cerr << "castra: --replay plays a record alone (no --script, --autoplay, --monkey, --screenshot or --record)\n";
         return 2;
@@ -299,6 +318,20 @@ int runApp(int argc, char** argv) {
     AppOptions o;
     int code = parseCommandLine(argc, argv, o);
     if (code >= 0) return code;
+    if (o.runs > 0) {
+        BalanceOptions b;
+        b.runs = o.runs;
+        b.firstSeed = static_cast<uint64_t>(o.firstSeed);
+        b.turns = o.turns;
+        b.workers = o.workers;
+        b.reportDir = o.report;
+        if (std::string share = installedShareDir(); !share.empty()) {
+            b.contentDir = (std::filesystem::path(share) / "content").string();
+            b.generatedDir = (std::filesystem::path(share) / "generated").string();
+        }
+        if (!o.contentDir.empty()) b.contentDir = o.contentDir;
+        return runBalanceReport(b, std::cerr);
+    }
     resetClassWideState();
     return runGame(o);
 }

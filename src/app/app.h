@@ -25,6 +25,11 @@ struct AppOptions {
     bool printHash = false; // print the state hash when the run ends
     int windowW = 1280, windowH = 720; // --window WxH
     bool verbose = false;              // the log on stderr in a window too
+    // The balance report: many autoplayed campaigns by worker processes.
+    long runs = -1; // -1: not asked for
+    int64_t firstSeed = 1;
+    int workers = 0;
+    std::string report;
 };
 
 // "1024x768" into a width and a height of 64 to 8192 each. False for anything else.

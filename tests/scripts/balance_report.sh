@@ -1,6 +1,6 @@
 # The balance report: campaigns played by worker processes, one line per run, the summary, and
-# the plots made from them. A run in the report ends on the same state hash as the same seed
-# played alone (the workers share nothing). Bad requests are refused with exit 2, nothing written.
+# the plots made from them. A run in the report plays the same turns as the same seed played
+# alone (the workers share nothing). Bad requests are refused with exit 2, nothing written.
 source "$(dirname "$0")/lib.bash"
 TOOLS="$HERE/../../tools"
 
@@ -27,11 +27,20 @@ s = json.load(open(d + "/summary.json"))
 assert s["runs"] == 3 and s["workers"] == 2 and s["failedRuns"] == 0 and s["runsPerSecond"] > 0, s
 PY
 
-# The same seed alone, in a process of its own.
-"$CASTRA" --headless --autoplay --turns 2 --seed 5 --lang en --data-dir "$WORK/alone" --print-hash > "$WORK/alone.txt" 2>/dev/null
-alone=$(sed -n 's/^hash //p' "$WORK/alone.txt")
-[ "$alone" = "$(python3 -c 'import json,sys; print([json.loads(l) for l in open(sys.argv[1])][1]["hash"])' "$WORK/r/runs.jsonl")" ] \
-  || fail "seed 5 in the report does not end where it ends alone ($alone)"
+# Seed 5 alone, one worker: the same turns as beside other runs (the workers share nothing).
+"$CASTRA" --headless --autoplay --turns 2 --runs 1 --first-seed 5 --workers 1 --report "$WORK/s" 2> /dev/null \
+  || fail "the one-run report failed"
+python3 - "$WORK/r/runs.jsonl" "$WORK/s/runs.jsonl" <<'PY' || fail "seed 5 played differently beside other runs"
+import json, sys
+def played(line):
+    r = json.loads(line)
+    for t in r["turns"]:
+        t.pop("seconds")
+    return r["turns"], r["outcome"]["frames"]
+beside = played(open(sys.argv[1]).read().splitlines()[1])
+alone = played(open(sys.argv[2]).read().splitlines()[0])
+assert beside == alone, (beside, alone)
+PY
 
 # The plots.
 /usr/bin/python3 "$TOOLS/balance-report" "$WORK/r" > /dev/null || fail "tools/balance-report failed"

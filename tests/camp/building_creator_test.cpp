@@ -691,8 +691,8 @@ TEST_F(CampTest, ConfirmTestsTheGroundAsItStandsWhenPressed) {
     bc()->OnBuild0();
     bc()->OK();
     world.frames(1);
-    EXPECT_EQ(B::nBuildings, 1) << "two tents stacked on the same ground";
-    EXPECT_TRUE(pad()->activeSelf());
+    ASSERT_EQ(B::nBuildings, 1) << "two tents stacked on the same ground";
+    ASSERT_TRUE(pad()->activeSelf());
     EXPECT_EQ(message(), gameText("camp.groundTaken", 0));
     EXPECT_EQ(bc()->detector()->singleTiles.at(0)->colour, GrassCollider::kRed);
     // Moved clear and confirmed in the same moment: the contact of the last step is stale.

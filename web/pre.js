@@ -37,10 +37,48 @@ Module.preRun.push(function () {
     }, 0);
   }
   Module.castraWriteBack = writeBack;
+  // The page is going away: an IndexedDB transaction started now may be cut off with the page,
+  // so the save folder is also copied into localStorage, which is written at once. The next
+  // start takes a copy from there when it is newer than what IndexedDB gave.
+  var JOURNAL = 'castra-journal:';
+  function journal() {
+    try {
+      FS.readdir('/save').forEach(function (name) {
+        if (name === '.' || name === '..' || /\.tmp$/.test(name)) return;
+        var p = '/save/' + name, st = FS.stat(p);
+        if (!FS.isFile(st.mode) || st.size > 256 * 1024) return;
+        var data = FS.readFile(p), text = '';
+        for (var i = 0; i < data.length; ++i) text += String.fromCharCode(data[i]);
+        localStorage.setItem(JOURNAL + p, JSON.stringify({ t: st.mtime.getTime(), d: btoa(text) }));
+      });
+    } catch (e) { /* no localStorage: IndexedDB alone */ }
+  }
+  function restoreJournal() {
+    var restored = false;
+    try {
+      for (var i = 0; i < localStorage.length; ++i) {
+        var key = localStorage.key(i);
+        if (!key || key.indexOf(JOURNAL + '/save/') !== 0) continue;
+        var p = key.slice(JOURNAL.length), entry = JSON.parse(localStorage.getItem(key));
+        var have = null;
+        try { have = FS.stat(p).mtime.getTime(); } catch (e) { have = null; }
+        if (have !== null && have >= entry.t) continue;
+        var text = atob(entry.d), data = new Uint8Array(text.length);
+        for (var j = 0; j < text.length; ++j) data[j] = text.charCodeAt(j);
+        FS.writeFile(p, data);
+        FS.utime(p, entry.t, entry.t);
+        restored = true;
+      }
+    } catch (e) { /* a damaged copy is passed over: IndexedDB's stands */ }
+    if (restored) writeBack();
+  }
+  Module.castraJournal = journal;
+
   // The page is going away: there is no time for a whole sync, which takes several turns of
   // the event loop. Every file of the save folder is put in one transaction started now, on
   // the database the first sync opened.
   Module.castraWriteBackNow = function () {
+    journal();
     var db = IDBFS.dbs && IDBFS.dbs['/save'];
     if (!db) return false;
     try {
@@ -87,6 +125,7 @@ Module.preRun.push(function () {
     if (done) return;
     done = true;
     if (err) Module.castraStorageFailed(err);
+    restoreJournal();
     removeRunDependency('castra-save');
   }
   // A browser that never answers is treated as one that refuses.

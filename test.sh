@@ -19,6 +19,10 @@ echo "== tests (asan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset asan -j"$jobs"
 
+echo "== soak (asan, ${CASTRA_SOAK_SECONDS:-120} s)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  tests/soak/soak.sh build/asan/castra
+
 echo "== fuzz"
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"

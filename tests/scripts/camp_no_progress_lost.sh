@@ -56,8 +56,8 @@ for way in exit sigterm sigterm-window pause; do
     } > "$dir/s.txt"
     args=(--scene sc1 --data-dir "$dir/data" --script "$dir/s.txt")
     if [ "$way" = sigterm-window ]; then
-      # A real window on SDL's dummy display: the signal reaches the game through SDL's event
-      # loop, the path a closed window takes.
+      # A real window on SDL's dummy display, told to end by a signal: the same save-then-quit
+      # (Engine::quit) that closing the window takes.
       SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$CASTRA" "${args[@]}" >"$dir/out.txt" 2>&1 &
     else
       "$CASTRA" --headless "${args[@]}" >"$dir/out.txt" 2>&1 &

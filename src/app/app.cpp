@@ -84,7 +84,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
                " (LegatusSave.txt; --data-dir chooses another folder). In a window the game's log goes to "
                "castra.log in the same folder.");
     app.add_flag("--headless", o.headless, "run without a window (tests, demo, benchmarks)");
-    app.add_option("--seed", o.seed, "seed of the random source");
+    app.add_option("--seed", o.seed, "seed of the random source")->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", o.dataDir, "folder of the saved game");
     app.add_option("--lang", o.lang, "language of the game's texts")->check(CLI::IsMember({"en", "fr"}));
     app.add_option("--script", o.script, "run the commands of a script file");

@@ -62,5 +62,6 @@ bad "--runs must be 1 or more" --runs 0 --report "$WORK/r0"
 bad "--first-seed must be 0 or more" --runs 2 --first-seed -3 --report "$WORK/r1"
 bad "cannot write the report folder" --runs 1 --report "$WORK/a-file/sub"
 bad "--runs needs --report" --runs 2
+bad "--seed: Value -5 not in range" --seed -5
 [ ! -e "$WORK/r0" ] && [ ! -e "$WORK/r1" ] || fail "a refused request left a folder"
 echo ok

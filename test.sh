@@ -26,6 +26,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== fuzz"
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"
+echo "-- the fuzz build's state hash against the default build's"
+CASTRA_REFERENCE="$PWD/build/default/castra" bash tests/scripts/hash_across_builds.sh build/fuzz/castra tests/scripts
 fuzz_seconds="${CASTRA_FUZZ_SECONDS:-30}"
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

@@ -59,6 +59,7 @@ ContactFinder::Id ContactFinder::allocate() {
     hot_[id].alive = true;
     Proxy& p = proxies_[id];
     p.links.clear();
+    p.lists.clear();
     p.cells = CellRange{};
     return id;
 }
@@ -161,6 +162,14 @@ void ContactFinder::move(Id id, b2Vec2 position) {
             eraseCells(id);
             proxies_[id].cells = r;
             insertCells(id);
+        } else {
+            const b2AABB box = hot_[id].box;
+            for (uint32_t l : p.lists)
+                for (Entry& e : lists_[l])
+                    if (e.id == id) {
+                        e.box = box;
+                        break;
+                    }
         }
     }
     markMoved(id);
@@ -214,12 +223,17 @@ void ContactFinder::collide(Id m) {
     // New partners near it.
     ++query_;
     h.seen = query_;
+    const b2AABB box = h.box;
     CellRange r = h.big ? rangeOf(h.box) : p.cells;
-    if (!h.big || r.cells() <= liveSmall_) {
+    if (!h.big) {
+        for (uint32_t l : p.lists)
+            for (const Entry& e : lists_[l])
+                if (e.id != m && b2TestOverlap(box, e.box)) consider(m, e.id);
+    } else if (r.cells() <= liveSmall_) {
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t y = r.y0; y <= r.y1; ++y)
-                if (const std::vector<Id>* list = cell(x, y))
-                    for (Id other : *list) consider(m, other);
+                if (const std::vector<Entry>* list = cell(x, y))
+                    for (const Entry& e : *list) consider(m, e.id);
     } else {
         for (Id other = 0; other < hot_.size(); ++other)
             if (hot_[other].alive && !hot_[other].big) consider(m, other);
@@ -265,8 +279,8 @@ void ContactFinder::collectAt(b2Vec2 point, std::vector<Id>& out) const {
     };
     int32_t x = cellOf(point.x);
     int32_t y = cellOf(point.y);
-    if (const std::vector<Id>* list = cell(x, y))
-        for (Id id : *list) test(id);
+    if (const std::vector<Entry>* list = cell(x, y))
+        for (const Entry& e : *list) test(e.id);
     for (Id id : big_) test(id);
     std::sort(out.begin(), out.end());
 }
@@ -280,8 +294,8 @@ void ContactFinder::collectOverlapping(Id id, std::vector<Id>& out) const {
     if (!h.big || r.cells() <= liveSmall_) {
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t y = r.y0; y <= r.y1; ++y)
-                if (const std::vector<Id>* list = cell(x, y))
-                    for (Id other : *list) test(other);
+                if (const std::vector<Entry>* list = cell(x, y))
+                    for (const Entry& e : *list) test(e.id);
     } else {
         for (Id other = 0; other < hot_.size(); ++other)
             if (hot_[other].alive && !hot_[other].big) test(other);
@@ -297,20 +311,24 @@ void ContactFinder::collectOverlapping(Id id, std::vector<Id>& out) const {
 void ContactFinder::insertCells(Id id) {
     const CellRange r = proxies_[id].cells;
     for (int32_t x = r.x0; x <= r.x1; ++x)
-        for (int32_t y = r.y0; y <= r.y1; ++y) cell(x, y, true)->push_back(id);
+        for (int32_t y = r.y0; y <= r.y1; ++y) {
+            // The list is found before the shape's own lists are read: finding it may move them.
+            const uint32_t l = cellList(x, y);
+            lists_[l].push_back({id, hot_[id].box});
+            proxies_[id].lists.push_back(l);
+        }
 }
 
 void ContactFinder::eraseCells(Id id) {
-    const CellRange r = proxies_[id].cells;
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-        for (int32_t y = r.y0; y <= r.y1; ++y) {
-            std::vector<Id>* list = cell(x, y, false);
-            if (!list) continue;
-            auto it = std::find(list->begin(), list->end(), id);
-            if (it == list->end()) continue;
-            *it = list->back();
-            list->pop_back();
-        }
+    Proxy& p = proxies_[id];
+    for (uint32_t l : p.lists) {
+        std::vector<Entry>& list = lists_[l];
+        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == id; });
+        if (it == list.end()) continue;
+        *it = list.back();
+        list.pop_back();
+    }
+    p.lists.clear();
 }
 
 namespace {
@@ -322,7 +340,7 @@ size_t slotOf(uint64_t key, size_t mask) {
 }
 } // namespace
 
-const std::vector<ContactFinder::Id>* ContactFinder::cell(int32_t x, int32_t y) const {
+const std::vector<ContactFinder::Entry>* ContactFinder::cell(int32_t x, int32_t y) const {
     const uint64_t key = cellKey(x, y);
     const size_t mask = keys_.size() - 1;
     for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
@@ -331,23 +349,22 @@ const std::vector<ContactFinder::Id>* ContactFinder::cell(int32_t x, int32_t y) 
     }
 }
 
-std::vector<ContactFinder::Id>* ContactFinder::cell(int32_t x, int32_t y, bool create) {
+uint32_t ContactFinder::cellList(int32_t x, int32_t y) {
     const uint64_t key = cellKey(x, y);
     size_t mask = keys_.size() - 1;
     for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
         if (slots_[i] == kFree) {
-            if (!create) return nullptr;
             if ((used_ + 1) * 2 > keys_.size()) {
                 growTable();
-                return cell(x, y, true);
+                return cellList(x, y);
             }
             keys_[i] = key;
             slots_[i] = static_cast<uint32_t>(lists_.size());
             lists_.emplace_back();
             ++used_;
-            return &lists_.back();
+            return slots_[i];
         }
-        if (keys_[i] == key) return &lists_[slots_[i]];
+        if (keys_[i] == key) return slots_[i];
     }
 }
 
@@ -356,7 +373,7 @@ std::vector<ContactFinder::Id>* ContactFinder::cell(int32_t x, int32_t y, bool c
 void ContactFinder::growTable() {
     std::vector<uint64_t> oldKeys;
     std::vector<uint32_t> oldSlots;
-    std::vector<std::vector<Id>> oldLists;
+    std::vector<std::vector<Entry>> oldLists;
     oldKeys.swap(keys_);
     oldSlots.swap(slots_);
     oldLists.swap(lists_);
@@ -369,15 +386,21 @@ void ContactFinder::growTable() {
     slots_.assign(size, kFree);
     used_ = 0;
     const size_t mask = size - 1;
+    std::vector<uint32_t> moved(oldLists.size(), kFree);
     for (size_t i = 0; i < oldKeys.size(); ++i) {
         if (oldSlots[i] == kFree || oldLists[oldSlots[i]].empty()) continue;
         size_t j = slotOf(oldKeys[i], mask);
         while (slots_[j] != kFree) j = (j + 1) & mask;
         keys_[j] = oldKeys[i];
         slots_[j] = static_cast<uint32_t>(lists_.size());
+        moved[oldSlots[i]] = slots_[j];
         lists_.push_back(std::move(oldLists[oldSlots[i]]));
         ++used_;
     }
+    // A shape only stands in lists that hold it, so every list it names is kept.
+    for (Id id = 0; id < proxies_.size(); ++id)
+        if (hot_[id].alive)
+            for (uint32_t& l : proxies_[id].lists) l = moved[l];
 }
 
 } // namespace castra

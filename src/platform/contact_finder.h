@@ -106,7 +106,8 @@ private:
         bool isCircle = true;
         b2Vec2 position{0, 0};
         CellRange cells;
-        std::vector<Link> links; // sorted by other
+        std::vector<uint32_t> lists; // the cell lists it stands in (small shapes)
+        std::vector<Link> links;     // sorted by other
         const b2Shape* shape() const {
             return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
         }
@@ -127,9 +128,15 @@ private:
     void collectAt(b2Vec2 point, std::vector<Id>& out) const;
     void collectOverlapping(Id id, std::vector<Id>& out) const;
 
-    // The cells: an open-addressed table from cell coordinates to a list of shape ids.
-    std::vector<Id>* cell(int32_t x, int32_t y, bool create);
-    const std::vector<Id>* cell(int32_t x, int32_t y) const;
+    // A shape in a cell's list, with its box, so that most candidates are turned down without
+    // looking any further.
+    struct Entry {
+        Id id;
+        b2AABB box;
+    };
+    // The cells: an open-addressed table from cell coordinates to a list of entries.
+    uint32_t cellList(int32_t x, int32_t y);
+    const std::vector<Entry>* cell(int32_t x, int32_t y) const;
     void growTable();
 
     LayerTest layers_;
@@ -146,7 +153,7 @@ private:
 
     std::vector<uint64_t> keys_;    // cell key per slot, kEmpty when free
     std::vector<uint32_t> slots_;   // index into lists_
-    std::vector<std::vector<Id>> lists_;
+    std::vector<std::vector<Entry>> lists_;
     size_t used_ = 0;
 };
 

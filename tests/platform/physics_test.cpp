@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
 #include "platform/physics.h"
 #include "support/test_world.h"
 
@@ -115,6 +120,176 @@ TEST(Contacts, DeactivatedObjectStopsTouchingAndDestroyedOneIsForgotten) {
     steps(world, 2); // no callback may reach the freed object
     EXPECT_EQ(a.log->count("stay c"), 1);
     EXPECT_EQ(s.physics().bodyCount(), 2);
+}
+
+// Sizes and places no shape can sanely have, from a scene file, a script or the game's own
+// arithmetic: such a collider takes no part in contacts, says so once in the log, and the
+// colliders around it go on as before.
+TEST(Contacts, AShapeOfNoSaneSizeOrPlaceIsLeftOutWithOneLogLine) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        const char* shape;
+        float width, height, radius;
+        const char* points;
+        Vec2 at;
+        float offsetX;
+    };
+    const Case cases[] = {
+        {"zero radius", "circle", 100, 100, 0, "", {0, 0}, 0},
+        {"tiny radius", "circle", 100, 100, 0.2f, "", {0, 0}, 0},
+        {"negative radius", "circle", 100, 100, -40, "", {0, 0}, 0},
+        {"NaN radius", "circle", 100, 100, nan, "", {0, 0}, 0},
+        {"infinite radius", "circle", 100, 100, inf, "", {0, 0}, 0},
+        {"huge radius", "circle", 100, 100, 3e38f, "", {0, 0}, 0},
+        {"zero width", "box", 0, 100, 50, "", {0, 0}, 0},
+        {"NaN height", "box", 100, nan, 50, "", {0, 0}, 0},
+        {"huge box", "box", 1e30f, 1e30f, 50, "", {0, 0}, 0},
+        {"negative width", "box", -100, 100, 50, "", {0, 0}, 0},
+        {"two corners", "polygon", 100, 100, 50, "0,0 100,0", {0, 0}, 0},
+        {"corners in a line", "polygon", 100, 100, 50, "-50,0 0,0 50,0", {0, 0}, 0},
+        {"corners not convex", "polygon", 100, 100, 50, "-50,-50 50,-50 0,-40 50,50 -50,50", {0, 0}, 0},
+        {"corners on top of each other", "polygon", 100, 100, 50, "0,0 0.2,0 0,0.2", {0, 0}, 0},
+        {"nine corners", "polygon", 100, 100, 50, "50,0 38,32 9,49 -25,43 -47,17 -47,-17 -25,-43 9,-49 38,-32",
+         {0, 0}, 0},
+        {"unreadable corners", "polygon", 100, 100, 50, "-50,-50 50;-50 0,50", {0, 0}, 0},
+        {"huge corners", "polygon", 100, 100, 50, "-3e38,-3e38 3e38,-3e38 0,3e38", {0, 0}, 0},
+        {"NaN position", "box", 100, 100, 50, "", {nan, 0}, 0},
+        {"infinite position", "circle", 100, 100, 50, "", {0, -inf}, 0},
+        {"huge position", "box", 100, 100, 50, "", {1e30f, 1e30f}, 0},
+        {"huge offset", "box", 100, 100, 50, "", {0, 0}, 3e38f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestWorld world;
+        Scene& s = world.empty();
+        Body good = makeBody(s, "good", {0, 0}, Layer::Figure);
+        Body other = makeBody(s, "other", {20, 0}, Layer::Figure);
+        GameObject* o = s.CreateObject("odd");
+        o->setPosition(c.at.x, c.at.y);
+        auto* col = o->AddComponent<Collider>();
+        col->shape = c.shape;
+        col->width = c.width;
+        col->height = c.height;
+        col->radius = c.radius;
+        col->points = c.points;
+        col->offsetX = c.offsetX;
+        col->layerName = "Figure";
+        col->shapeChanged();
+        auto* log = o->AddComponent<ContactLog>();
+        steps(world, 5);
+        EXPECT_FALSE(col->inContacts());
+        EXPECT_TRUE(log->events.empty());
+        EXPECT_EQ(good.log->count("enter odd"), 0);
+        EXPECT_EQ(good.log->count("stay other"), 4) << "the sane ones go on touching";
+        EXPECT_EQ(other.log->count("enter odd"), 0);
+        EXPECT_EQ(s.physics().topmostAt({c.at.x, c.at.y}) == col, false);
+        const auto& lines = world.e().log().lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("Collider on odd left out of contacts") == 0; }),
+                  1);
+    }
+}
+
+TEST(Contacts, AColliderSentFarAwayLeavesItsContactsAndComesBack) {
+    test::TestWorld world;
+    Scene& s = world.empty();
+    Body a = makeBody(s, "a", {0, 0}, Layer::Figure);
+    Body b = makeBody(s, "b", {30, 0}, Layer::Figure);
+    steps(world, 1);
+    ASSERT_EQ(a.log->count("enter b"), 1);
+    b.obj->setPosition(std::numeric_limits<float>::quiet_NaN(), 0);
+    steps(world, 3);
+    EXPECT_EQ(a.log->count("exit b"), 1);
+    EXPECT_EQ(b.log->count("exit a"), 1);
+    EXPECT_FALSE(b.col->inContacts());
+    b.obj->setPosition(2e30f, 0); // still no place: no second line
+    steps(world, 2);
+    b.obj->setPosition(30, 0);
+    steps(world, 1);
+    EXPECT_TRUE(b.col->inContacts());
+    EXPECT_EQ(a.log->count("enter b"), 2);
+    const auto& lines = world.e().log().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Collider on b left out of contacts") == 0; }),
+              1);
+    EXPECT_EQ(s.physics().topmostAt({std::numeric_limits<float>::quiet_NaN(), 0}), nullptr);
+}
+
+// Shapes meet as Box2D's own overlap test says, polygons included, and a shape too big for the
+// grid's cells meets the small ones inside it.
+TEST(Contacts, PolygonsAndShapesBiggerThanTheCellsMeetWhatTheyCover) {
+    test::TestWorld world;
+    Scene& s = world.empty();
+    auto make = [&](const std::string& name, Vec2 at, const std::string& shape, const std::string& points,
+                    float size) {
+        GameObject* o = s.CreateObject(name);
+        o->setPosition(at.x, at.y);
+        auto* c = o->AddComponent<Collider>();
+        c->shape = shape;
+        c->points = points;
+        c->width = c->height = size;
+        c->radius = size / 2;
+        c->layerName = "Building";
+        c->shapeChanged();
+        return Body{o, c, o->AddComponent<ContactLog>()};
+    };
+    // A triangle; a circle just clear of its long side, and one just over it.
+    Body tri = make("tri", {0, 0}, "polygon", "-100,-100 100,-100 -100,100", 0);
+    Body clear = make("clear", {10, 10}, "circle", "", 20);
+    Body over = make("over", {5, 5}, "circle", "", 20);
+    // A sea as wide as a map, and a hut far out in it.
+    Body sea = make("sea", {0, 0}, "box", "", 20000);
+    Body hut = make("hut", {9000, -9000}, "box", "", 200);
+    steps(world, 2);
+    EXPECT_EQ(tri.log->count("enter over"), 1);
+    EXPECT_EQ(tri.log->count("enter clear"), 0);
+    EXPECT_EQ(over.log->count("enter tri"), 1);
+    EXPECT_EQ(clear.log->count("enter tri"), 0);
+    EXPECT_EQ(sea.log->count("enter hut"), 1);
+    EXPECT_EQ(hut.log->count("stay sea"), 1);
+    // The sea moves off the hut: the end comes although neither stood in the other's cells.
+    sea.obj->setPosition(-30000, 0);
+    steps(world, 1);
+    EXPECT_EQ(hut.log->count("exit sea"), 1);
+    EXPECT_EQ(s.physics().topmostAt({9000, -9000}), hut.col);
+    EXPECT_TRUE(tri.col->containsPoint({-90, 80}));
+    EXPECT_FALSE(tri.col->containsPoint({90, 90}));
+}
+
+// The scene-file fuzzer's seed of colliders, read as a scene: the sane shapes touch, each absurd
+// one is left out with its line, and nothing else happens.
+TEST(Contacts, AbsurdSizesInASceneFileLeaveOnlyThoseCollidersOut) {
+    std::ifstream in(std::string(CASTRA_TEST_DATA) + "/../../fuzz/seeds/scene_file/colliders.xml");
+    ASSERT_TRUE(in) << "the seed file";
+    std::stringstream text;
+    text << in.rdbuf();
+    test::TestWorld world;
+    std::string err;
+    ASSERT_TRUE(world.loadText(text.str(), err)) << err;
+    world.frames(6);
+    Scene& s = world.scene();
+    const char* leftOut[] = {"ZeroCircle", "TinyCircle",  "NegativeCircle", "HugeCircle", "ZeroBox",
+                             "HugeBox",    "LineOfCorners", "TwoCorners",   "NineCorners", "Dent",
+                             "HugeCorners", "BadCorners", "FarAway",        "HugeOffset", "Child"};
+    const auto& lines = world.e().log().lines();
+    for (const char* name : leftOut) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(s.FindAny(name), nullptr);
+        EXPECT_FALSE(s.FindAny(name)->GetComponent<Collider>()->inContacts());
+        const std::string line = std::string("Collider on ") + name + " left out of contacts";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(line) == 0; }), 1);
+    }
+    for (const char* name : {"Figure", "Hut", "Wall", "Sea", "Footprint", "MapBox", "JustInside"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(s.FindAny(name)->GetComponent<Collider>()->inContacts());
+    }
+    EXPECT_FALSE(s.FindAny("Off")->GetComponent<Collider>()->inContacts());
+    EXPECT_FALSE(s.FindAny("Disabled")->GetComponent<Collider>()->inContacts());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("left out of contacts") != std::string::npos; }),
+              15);
 }
 
 TEST(Contacts, ATapReachesTheTopmostColliderUnderIt) {

@@ -28,7 +28,7 @@ b=$(run "$REF" reference --autoplay --turns 3 --seed 5)
 grep -q '^  outcome: 3 of 3 turns played' "$WORK/this.out" || fail "the autoplay did not play three turns"
 if [ "$a" != "$b" ]; then
   diff <(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d.pop("log"); print(json.dumps(d, indent=1, sort_keys=True))' "$WORK/this.json") \
-       <(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d.pop("log"); print(json.dumps(d, indent=1, sort_keys=True))' "$WORK/reference.json") | head -20 >&2
+       <(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d.pop("log"); print(json.dumps(d, indent=1, sort_keys=True))' "$WORK/reference.json") | head -20 >&2 || true
   fail "the builds disagree: $a here, $b in $REF"
 fi
 

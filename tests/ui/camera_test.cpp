@@ -209,19 +209,22 @@ TEST(CameraController, ADragThatStartsOnTheInterfaceScrollsNothingBehindIt) {
 namespace castra {
 namespace {
 
-// In the camp, a slow drag keeps the ground under the finger, at every zoom and screen size:
-// the world point under the finger where it starts is under the finger where it ends.
+// In the camp and in the village, a slow drag keeps the ground under the finger, at every zoom
+// and screen size: the world point under the finger where it starts is under the finger where
+// it ends.
 TEST(CampCamera, TheGroundStaysUnderTheFinger) {
     struct Size {
         int w, h;
     };
+    for (const char* sceneName : {"sc1", "sc2"})
     for (Size s : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}, Size{640, 360}}) {
         for (float zoom : {0.22f, 0.4f, 1.0f}) {
-            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " zoom " + std::to_string(zoom));
+            SCOPED_TRACE(std::string(sceneName) + " " + std::to_string(s.w) + "x" + std::to_string(s.h) + " zoom " +
+                         std::to_string(zoom));
             test::TestWorld world(1, s.w, s.h);
             SaveLoadState::gameLoaded = true;
             std::string err;
-            ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+            ASSERT_TRUE(world.e().loadSceneNow(sceneName, &err)) << err;
             world.frames(2);
             ScriptRunner::callHandler(world.e(), "TopManager.CloseAll", err); // the advisor's first word
             world.frames(1);

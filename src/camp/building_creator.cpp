@@ -1,6 +1,7 @@
 #include "camp/building_creator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "camp/building_selector.h"
 #include "camp/camp_layout.h"
@@ -12,9 +13,11 @@
 #include "economy/stats.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/sprite.h"
 #include "platform/texts.h"
 #include "platform/ui.h"
 #include "ui/menus.h"
@@ -422,7 +425,54 @@ void BuildingCreator::Move(int i) {
     if (pad && pad->activeSelf() && i >= 0 && i <= 3) {
         const Vec2 d = grid::diagonalStep(i, gridx, gridy);
         pad->translate({d.x, d.y, 0});
+        keepInView();
     }
+    testVillageGround();
+}
+
+bool BuildingCreator::grabs(Vec2 world) const {
+    GameObject* pad = MovingPad.get();
+    GameObject* b = selectedBuilding.get();
+    if (!pad || !pad->activeSelf() || !b || !selectedGrass || removing_) return false;
+    // The footprint's square around the building (its diamond, with the roof above it).
+    const Vec2 at = b->position().xy();
+    const float n = static_cast<float>(std::max(grassi, 1));
+    return std::fabs(world.x - at.x) <= n * static_cast<float>(grid::half(gridx)) &&
+           std::fabs(world.y - at.y) <= n * static_cast<float>(grid::half(gridy));
+}
+
+void BuildingCreator::carryTo(Vec2 padAt) {
+    GameObject* pad = MovingPad.get();
+    if (!pad || !pad->activeSelf() || !std::isfinite(padAt.x) || !std::isfinite(padAt.y)) return;
+    const Vec3 p = pad->position();
+    if (p.x == padAt.x && p.y == padAt.y) return;
+    pad->setPosition({padAt.x, padAt.y, p.z});
+    sound("Move");
+    keepInView();
+    testVillageGround();
+}
+
+void BuildingCreator::keepInView() {
+    GameObject* pad = MovingPad.get();
+    Camera2D* cam = scene().mainCamera();
+    const float sw = static_cast<float>(input().screenWidth()), sh = static_cast<float>(input().screenHeight());
+    if (!pad || !cam || sw <= 0 || sh <= 0) return;
+    const float k = cam->pixelsPerUnit(sw, sh);
+    if (!(k > 0) || !std::isfinite(k)) return;
+    // The pad stays within the middle of the screen, clear of the bars along its edges.
+    const Vec2 s = cam->worldToScreen(pad->position().xy(), sw, sh);
+    const float left = sw * 0.25f, right = sw * 0.75f, top = sh * 0.25f, bottom = sh * 0.75f;
+    float dx = 0, dy = 0; // screen pixels the view moves by
+    if (s.x < left) dx = s.x - left;
+    if (s.x > right) dx = s.x - right;
+    if (s.y < top) dy = s.y - top;
+    if (s.y > bottom) dy = s.y - bottom;
+    if (dx == 0 && dy == 0) return;
+    cam->gameObject()->translate({dx / k, -dy / k, 0});
+}
+
+void BuildingCreator::testVillageGround() {
+    GameObject* pad = MovingPad.get();
     // On the village battlefield the registry stands in for the footprints' contacts.
     if (TopManagerState::step > 100 && nBuildings >= 1 && pad) {
         GrassCollider* det = detector();

@@ -46,6 +46,12 @@ public:
     void MoveSE() { Move(2); }
     void MoveSW() { Move(3); }
 
+    // Dragging the building on the pad: whether a finger coming down at this world point takes
+    // hold of the building being placed, and the pad put at a point (the caller keeps it on the
+    // pad's steps).
+    bool grabs(Vec2 world) const;
+    void carryTo(Vec2 padAt);
+
     void OK();
     void PlaceObject();
     void Cancel();
@@ -154,6 +160,10 @@ private:
     GameObject* makeFrom(int32_t slot, Vec3 at);
     GameObject* makeFootprint(int32_t kind, Vec3 at);
     void placeArrows();
+    // The village battlefield's test of the ground under the pad, shown on the footprint.
+    void testVillageGround();
+    // The camera comes after the pad when it nears the edge of the screen.
+    void keepInView();
     void clearSelection();
     void removeSelection();
     void putBack();

@@ -44,6 +44,23 @@ Vec2 diagonalStep(int direction, int32_t gridx, int32_t gridy) {
     }
 }
 
+Vec2 nearestSteps(Vec2 offset, int32_t gridx, int32_t gridy) {
+    const double hx = half(gridx), hy = half(gridy);
+    if (hx < 1 || hy < 1 || !std::isfinite(offset.x) || !std::isfinite(offset.y)) return {0, 0};
+    // Far beyond any map, a drag goes no further than this many half cells.
+    const double ax = std::clamp(offset.x / hx, -100000.0, 100000.0);
+    const double ay = std::clamp(offset.y / hy, -100000.0, 100000.0);
+    double bestX = 0, bestY = 0, best = -1;
+    // The nearest point of the lattice is among the whole half cells around the finger.
+    for (double x = std::floor(ax) - 1; x <= std::ceil(ax) + 1; ++x)
+        for (double y = std::floor(ay) - 1; y <= std::ceil(ay) + 1; ++y) {
+            if (std::fmod(std::fabs(x + y), 2.0) != 0) continue;
+            const double d = (x - ax) * (x - ax) * hx * hx + (y - ay) * (y - ay) * hy * hy;
+            if (best < 0 || d < best) best = d, bestX = x, bestY = y;
+        }
+    return {static_cast<float>(bestX * hx), static_cast<float>(bestY * hy)};
+}
+
 bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out) {
     struct Row {
         std::string_view tag;

@@ -37,6 +37,10 @@ Vec2 snapStart(Vec2 anchor, int32_t gridx, int32_t gridy, bool pivotCorrection);
 // 3 south-west; any other direction does not move.
 Vec2 diagonalStep(int direction, int32_t gridx, int32_t gridy);
 
+// The whole number of pad steps nearest a drag of `offset`: a sum of diagonal steps (so the
+// half cells across and up are both even or both odd), the one closest to the finger.
+Vec2 nearestSteps(Vec2 offset, int32_t gridx, int32_t gridy);
+
 // Where a direction arrow ("NE", "NW", "SE", "SW") stands relative to the pad for a footprint
 // of 3 or 4 tiles. False for any other size or tag (the arrow stays where it is).
 bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out);

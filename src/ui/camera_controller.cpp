@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "camp/building_creator.h"
+#include "camp/grid.h"
 #include "platform/input.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
 #include "platform/sprite.h"
 
 namespace castra {
@@ -75,11 +78,34 @@ void CameraController::Update() {
 
     if (n >= 1) {
         const Touch& t0 = in.GetTouch(0);
+        if (carry(*cam, t0)) return;
         // Screen y grows downward, world y upward. A finger that came down on the interface
         // (the open shop, a panel) scrolls nothing behind it.
         if (t0.phase == TouchPhase::Moved && !in.startedOverWidget(t0.fingerId))
             drag(t0.deltaPosition.x, -t0.deltaPosition.y);
     }
+}
+
+bool CameraController::carry(Camera2D& cam, const Touch& t) {
+    const Input& in = input();
+    GameObject* o = scene().FindAny("BuildingCreator");
+    BuildingCreator* bc = o ? o->GetComponent<BuildingCreator>() : nullptr;
+    GameObject* pad = bc ? bc->MovingPad.get() : nullptr;
+    if (!bc || !pad) return carrying_ = false;
+    const float sw = static_cast<float>(in.screenWidth()), sh = static_cast<float>(in.screenHeight());
+    const Vec2 at = cam.screenToWorld(t.position, sw, sh);
+    if (t.phase == TouchPhase::Began) {
+        carrying_ = !in.startedOverWidget(t.fingerId) && bc->grabs(at);
+        carryFrom_ = at;
+        padFrom_ = pad->position().xy();
+        return carrying_;
+    }
+    if (!carrying_) return false;
+    if (!bc->grabs(pad->position().xy())) return carrying_ = false; // placed or cancelled meanwhile
+    if (t.phase == TouchPhase::Moved)
+        bc->carryTo(padFrom_ + grid::nearestSteps(at - carryFrom_, bc->gridx, bc->gridy));
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) carrying_ = false;
+    return true;
 }
 
 // The camera moves against the finger, so the view follows it. Each limit is tested before

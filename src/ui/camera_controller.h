@@ -3,6 +3,7 @@
 // the mouse wheel), within a fixed rectangle of camera positions and a fixed zoom range.
 
 #include "platform/behaviour.h"
+#include "platform/input.h"
 
 namespace castra {
 
@@ -35,6 +36,11 @@ public:
 
 private:
     Camera2D* camera() const;
+    // A finger that came down on the building being placed carries it over the grid instead.
+    bool carry(Camera2D& cam, const Touch& t);
+    bool carrying_ = false;
+    Vec2 carryFrom_; // the world point under the finger where it came down
+    Vec2 padFrom_;   // where the pad stood then
     void stepZoom(Camera2D& cam, bool in);
     void drag(float dx, float dy);
 };

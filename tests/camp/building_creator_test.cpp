@@ -2,6 +2,7 @@
 // hints, the registry, and the camp rebuilt from the director's list.
 
 #include "camp_fixture.h"
+#include "ui/camera_controller.h"
 
 #include "platform/device.h"
 #include "platform/texts.h"
@@ -784,3 +785,75 @@ TEST_F(CampTest, APurchaseDuringPlacementIsRefusedWithAWord) {
 
 } // namespace
 } // namespace castra
+
+namespace castra::test {
+namespace {
+
+// A finger drags the view or, when it comes down on the building being placed, the building:
+// the pad follows it in the pad's own steps and the view stays where it is.
+TEST_F(CampTest, DraggingTheBuildingOnThePadMovesItInStepsInsteadOfPanning) {
+    struct Case {
+        Vec2 grab;   // where the finger comes down, from the building
+        Vec2 drag;   // how far it goes, in world units
+        Vec2 padBy;  // where the pad ends, from where it stood
+        bool pans;   // whether the view moves instead
+    };
+    const Case cases[] = {
+        {{0, 40}, {130, 95}, {128, 90}, false},
+        {{-60, 0}, {-250, 170}, {-256, 180}, false},
+        {{0, 0}, {20, -10}, {0, 0}, false},
+        {{900, 0}, {130, 95}, {0, 0}, true}, // well away from the building: the view pans
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.drag.x) + ", " + std::to_string(c.drag.y));
+        load();
+        bc()->OnBuild0();
+        GameObject* cam = scene().FindAny("Main Camera");
+        cam->AddComponent<CameraController>(); // the finger's drag, as in the camp
+        world.frames(1);
+        const Vec3 start = pad()->position();
+        cam->setPosition({start.x, start.y, cam->position().z}); // the pad in the middle of the view
+        const Vec3 camAt = cam->position();
+        const Vec2 from = screenOf(start.xy() + c.grab);
+        const Vec2 to = from + Vec2{c.drag.x * 0.5f, -c.drag.y * 0.5f};
+        InputFrame down;
+        down.touches.push_back({0, TouchPhase::Began, from, {0, 0}});
+        world.e().queueInput(down);
+        Vec2 prev = from;
+        for (int i = 1; i <= 5; ++i) {
+            const Vec2 p = from + (to - from) * (static_cast<float>(i) / 5);
+            InputFrame m;
+            m.touches.push_back({0, TouchPhase::Moved, p, p - prev});
+            world.e().queueInput(m);
+            prev = p;
+        }
+        InputFrame up;
+        up.touches.push_back({0, TouchPhase::Ended, to, {0, 0}});
+        world.e().queueInput(up);
+        world.frames(8);
+        EXPECT_EQ(pad()->position().x, start.x + c.padBy.x);
+        EXPECT_EQ(pad()->position().y, start.y + c.padBy.y);
+        EXPECT_EQ(bc()->selectedBuilding->position().xy(), pad()->position().xy());
+        EXPECT_EQ(cam->position() != camAt, c.pans);
+    }
+}
+
+// Steered toward the edge of the screen, the pad brings the view with it.
+TEST_F(CampTest, TheViewFollowsThePadToTheEdgeOfTheScreen) {
+    load();
+    bc()->OnBuild0();
+    for (int direction : {1, 2, 3, 0}) {
+        SCOPED_TRACE(direction);
+        for (int i = 0; i < 12; ++i) {
+            bc()->Move(direction);
+            const Vec2 s = screenOf(pad()->position().xy());
+            EXPECT_GE(s.x, 1280 * 0.25f - 0.5f);
+            EXPECT_LE(s.x, 1280 * 0.75f + 0.5f);
+            EXPECT_GE(s.y, 720 * 0.25f - 0.5f);
+            EXPECT_LE(s.y, 720 * 0.75f + 0.5f);
+        }
+    }
+}
+
+} // namespace
+} // namespace castra::test

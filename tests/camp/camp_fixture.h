@@ -76,9 +76,13 @@ protected:
         bc()->OK();
         world.frames(1);
     }
-    // A tap at a world point, through the engine as a finger would (the camera looks at 0, 0
-    // at zoom 0.5). Returns what it hit.
-    std::string tapWorld(float x, float y) { return world.e().dispatchTap({640 + x * 0.5f, 360 - y * 0.5f}); }
+    // A tap at a world point, through the engine as a finger would (the camera starts looking
+    // at 0, 0 at zoom 0.5 and follows the pad). Returns what it hit.
+    std::string tapWorld(float x, float y) { return world.e().dispatchTap(screenOf({x, y})); }
+    Vec2 screenOf(Vec2 w) {
+        const Vec3 c = scene().FindAny("Main Camera")->position();
+        return {640 + (w.x - c.x) * 0.5f, 360 - (w.y - c.y) * 0.5f};
+    }
     // Runs frames until the construction sites are done (or the limit).
     void finishConstructions(int limitFrames = 20000) {
         for (int i = 0; i < limitFrames && !scene().FindGameObjectsWithTag("buildRomanSite").empty(); ++i)

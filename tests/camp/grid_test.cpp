@@ -125,3 +125,32 @@ TEST(Grid, VillageDistanceTestHasStrictLimitsByKind) {
 
 } // namespace
 } // namespace castra
+
+namespace castra {
+namespace {
+
+// A drag of the building on the pad lands on the nearest point the pad's diagonal steps reach
+// (half cells of 128 by 90 with cells of 256 by 181).
+TEST(GridDrag, ADragLandsOnTheNearestPointOfThePadsSteps) {
+    struct Case {
+        Vec2 offset, steps;
+    };
+    const Case cases[] = {
+        {{20, 10}, {0, 0}},          // a tremble of the finger
+        {{130, 95}, {128, 90}},      // one step north-east
+        {{-250, 170}, {-256, 180}},  // two north-west
+        {{260, 0}, {256, 0}},        // a whole cell across: two steps
+        {{128, 10}, {128, 90}},      // half a cell across is no step on its own: one up
+        {{0, 181}, {0, 180}},        // a whole cell up
+        {{-140, -80}, {-128, -90}},  // one south-west
+        {{NAN, 10}, {0, 0}},         // nothing sensible
+    };
+    for (const Case& c : cases) {
+        const Vec2 s = grid::nearestSteps(c.offset, 256, 181);
+        EXPECT_EQ(s.x, c.steps.x) << c.offset.x << ", " << c.offset.y;
+        EXPECT_EQ(s.y, c.steps.y) << c.offset.x << ", " << c.offset.y;
+    }
+}
+
+} // namespace
+} // namespace castra

@@ -30,7 +30,7 @@ public:
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
 
-    static constexpr float kCellSize = 1.0f; // metres // metres // metres // metres // metres
+    static constexpr float kCellSize = 1.0f; // metres
     // A shape covering more cells than this goes to the list of big shapes.
     static constexpr int kMaxCellsPerShape = 64;
 

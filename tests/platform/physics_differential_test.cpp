@@ -37,7 +37,7 @@ private:
     }
 };
 
-struct Spec {
+struct BodyPlan {
     std::string name;
     std::string shape; // box, circle, polygon
     float width = 0, height = 0, radius = 0;
@@ -59,13 +59,13 @@ public:
     ~Reference() override { world_.SetContactListener(nullptr); }
 
     struct Body {
-        Spec spec;
+        BodyPlan plan;
         b2Body* body = nullptr;
         bool colliderOn = true, objectActive = true, destroyed = false;
         Vec2 at;
     };
 
-    int add(const Spec& s, Vec2 at) {
+    int add(const BodyPlan& s, Vec2 at) {
         bodies_.push_back({s, nullptr, true, true, false, at});
         return static_cast<int>(bodies_.size()) - 1;
     }
@@ -128,7 +128,7 @@ public:
     void BeginContact(b2Contact* c) override { events_.push_back({true, index(c->GetFixtureA()), index(c->GetFixtureB())}); }
     void EndContact(b2Contact* c) override { events_.push_back({false, index(c->GetFixtureA()), index(c->GetFixtureB())}); }
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        return PhysicsWorld::layersTouch(bodies_[size_t(index(a))].spec.layer, bodies_[size_t(index(b))].spec.layer);
+        return PhysicsWorld::layersTouch(bodies_[size_t(index(a))].plan.layer, bodies_[size_t(index(b))].plan.layer);
     }
 
 private:
@@ -139,13 +139,13 @@ private:
     static int index(b2Fixture* f) { return static_cast<int>(f->GetUserData().pointer); }
     static b2Vec2 position(const Body& b) {
         const float u = PhysicsWorld::kUnitsPerMetre;
-        return b2Vec2((b.at.x + b.spec.offsetX) / u, (b.at.y + b.spec.offsetY) / u);
+        return b2Vec2((b.at.x + b.plan.offsetX) / u, (b.at.y + b.plan.offsetY) / u);
     }
     void hear(std::vector<std::string>& out, const char* what, int self, int other) {
         const Body& s = bodies_[size_t(self)];
         const Body& o = bodies_[size_t(other)];
         if (s.destroyed || o.destroyed || !s.objectActive) return; // as the engine delivers
-        out.push_back(std::string(what) + " " + s.spec.name + " " + o.spec.name);
+        out.push_back(std::string(what) + " " + s.plan.name + " " + o.plan.name);
     }
     void make(int i, b2Vec2 at) {
         Body& b = bodies_[size_t(i)];
@@ -162,16 +162,16 @@ private:
         fd.userData.pointer = static_cast<uintptr_t>(i);
         b2CircleShape circle;
         b2PolygonShape poly;
-        if (b.spec.shape == "circle") {
-            circle.m_radius = b.spec.radius / u;
+        if (b.plan.shape == "circle") {
+            circle.m_radius = b.plan.radius / u;
             fd.shape = &circle;
-        } else if (b.spec.shape == "polygon") {
+        } else if (b.plan.shape == "polygon") {
             b2Vec2 v[b2_maxPolygonVertices];
-            for (size_t k = 0; k < b.spec.corners.size(); ++k) v[k].Set(b.spec.corners[k].x / u, b.spec.corners[k].y / u);
-            poly.Set(v, static_cast<int32>(b.spec.corners.size()));
+            for (size_t k = 0; k < b.plan.corners.size(); ++k) v[k].Set(b.plan.corners[k].x / u, b.plan.corners[k].y / u);
+            poly.Set(v, static_cast<int32>(b.plan.corners.size()));
             fd.shape = &poly;
         } else {
-            poly.SetAsBox(b.spec.width / 2 / u, b.spec.height / 2 / u);
+            poly.SetAsBox(b.plan.width / 2 / u, b.plan.height / 2 / u);
             fd.shape = &poly;
         }
         b.body->CreateFixture(&fd);
@@ -214,7 +214,7 @@ SideBySide runSideBySide(uint64_t seed, int steps) {
     std::vector<Thing> things;
     int made = 0;
     auto make = [&](bool big) {
-        Spec s;
+        BodyPlan s;
         s.name = "t" + std::to_string(made++);
         const int kind = rnd.Range(0, 3);
         if (big) {

@@ -816,20 +816,7 @@ TEST_F(CampTest, DraggingTheBuildingOnThePadMovesItInStepsInsteadOfPanning) {
         const Vec3 camAt = cam->position();
         const Vec2 from = screenOf(start.xy() + c.grab);
         const Vec2 to = from + Vec2{c.drag.x * 0.5f, -c.drag.y * 0.5f};
-        InputFrame down;
-        down.touches.push_back({0, TouchPhase::Began, from, {0, 0}});
-        world.e().queueInput(down);
-        Vec2 prev = from;
-        for (int i = 1; i <= 5; ++i) {
-            const Vec2 p = from + (to - from) * (static_cast<float>(i) / 5);
-            InputFrame m;
-            m.touches.push_back({0, TouchPhase::Moved, p, p - prev});
-            world.e().queueInput(m);
-            prev = p;
-        }
-        InputFrame up;
-        up.touches.push_back({0, TouchPhase::Ended, to, {0, 0}});
-        world.e().queueInput(up);
+        world.queueDrag(from, to, 5);
         world.frames(8);
         EXPECT_EQ(pad()->position().x, start.x + c.padBy.x);
         EXPECT_EQ(pad()->position().y, start.y + c.padBy.y);

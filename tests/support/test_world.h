@@ -50,6 +50,24 @@ public:
     }
     void frames(int n) { engine->runFrames(n); }
     Engine& e() { return *engine; }
+    // Queues a one-finger drag from `from` to `to` in screen pixels: finger down, `moves` even
+    // moves, finger up. The frames that play it are the caller's to run.
+    void queueDrag(Vec2 from, Vec2 to, int moves) {
+        InputFrame down;
+        down.touches.push_back({0, TouchPhase::Began, from, {0, 0}});
+        engine->queueInput(down);
+        Vec2 prev = from;
+        for (int i = 1; i <= moves; ++i) {
+            const Vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves));
+            InputFrame m;
+            m.touches.push_back({0, TouchPhase::Moved, p, p - prev});
+            engine->queueInput(m);
+            prev = p;
+        }
+        InputFrame up;
+        up.touches.push_back({0, TouchPhase::Ended, to, {0, 0}});
+        engine->queueInput(up);
+    }
 
     std::unique_ptr<Engine> engine;
     std::filesystem::path dataDir;

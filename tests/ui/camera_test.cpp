@@ -236,20 +236,7 @@ TEST(CampCamera, TheGroundStaysUnderTheFinger) {
             const Vec2 from{sw * 0.45f, sh * 0.5f}, to{sw * 0.45f + 100, sh * 0.5f + 40};
             const Vec2 ground = cam->screenToWorld(from, sw, sh);
             // A slow drag: ten moves of a tenth each, finger down and up around them.
-            InputFrame down;
-            down.touches.push_back({0, TouchPhase::Began, from, {0, 0}});
-            world.e().queueInput(down);
-            Vec2 prev = from;
-            for (int i = 1; i <= 10; ++i) {
-                const Vec2 p = from + (to - from) * (static_cast<float>(i) / 10);
-                InputFrame m;
-                m.touches.push_back({0, TouchPhase::Moved, p, p - prev});
-                world.e().queueInput(m);
-                prev = p;
-            }
-            InputFrame up;
-            up.touches.push_back({0, TouchPhase::Ended, to, {0, 0}});
-            world.e().queueInput(up);
+            world.queueDrag(from, to, 10);
             world.frames(12);
             const Vec2 under = cam->screenToWorld(to, sw, sh);
             EXPECT_NEAR(under.x, ground.x, 0.5f);

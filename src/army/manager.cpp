@@ -242,6 +242,18 @@ void Manager::villageEntries() {
     }
 }
 
+// A figure from its template; a template without a BaseSprite makes nothing and says so.
+BaseSprite* Manager::spawnFigure(const PrefabRef& go, Vec3 at) {
+    GameObject* o = Instantiate(go, at);
+    if (!o) return nullptr;
+    auto* s = o->GetComponent<BaseSprite>();
+    if (!s) {
+        debugLog("Template " + go.name + " makes no figure: it has no BaseSprite");
+        Destroy(o);
+    }
+    return s;
+}
+
 GameObject* Manager::addSprite(const PrefabRef& go, int32_t type, int32_t bn, float aimx, float aimy) {
     Random& rnd = random();
     float x, y;
@@ -252,14 +264,9 @@ GameObject* Manager::addSprite(const PrefabRef& go, int32_t type, int32_t bn, fl
         x = rnd.Range(-2500.0f, -2400.0f);
         y = rnd.Range(-1800.0f, -1650.0f);
     }
-    GameObject* o = Instantiate(go, {x, y, -1.15f});
-    if (!o) return nullptr;
-    auto* s = o->GetComponent<BaseSprite>();
-    if (!s) {
-        debugLog("Template " + go.name + " makes no figure: it has no BaseSprite");
-        Destroy(o);
-        return nullptr;
-    }
+    BaseSprite* s = spawnFigure(go, {x, y, -1.15f});
+    if (!s) return nullptr;
+    GameObject* o = s->gameObject();
     s->type = type;
     s->aimx = aimx;
     s->aimy = aimy;
@@ -276,14 +283,9 @@ GameObject* Manager::addSprite(const PrefabRef& go, int32_t type, int32_t bn, fl
 GameObject* Manager::placeSprite(const PrefabRef& go, int32_t type, int32_t btype, float x1, float y1) {
     const size_t k = static_cast<size_t>(std::clamp(btype, int32_t{0}, int32_t{2}));
     const float dx = x1 + gallicHousesDeltax[k], dy = y1 + gallicHousesDeltay[k];
-    GameObject* o = Instantiate(go, {dx, dy, -1.15f});
-    if (!o) return nullptr;
-    auto* s = o->GetComponent<BaseSprite>();
-    if (!s) {
-        debugLog("Template " + go.name + " makes no figure: it has no BaseSprite");
-        Destroy(o);
-        return nullptr;
-    }
+    BaseSprite* s = spawnFigure(go, {dx, dy, -1.15f});
+    if (!s) return nullptr;
+    GameObject* o = s->gameObject();
     s->type = type;
     s->aimx = dx + gallicHousesAimx[k];
     s->aimy = dy + gallicHousesAimy[k];

@@ -14,6 +14,8 @@
 
 namespace castra {
 
+class BaseSprite;
+
 class Stats;
 
 class Manager : public Behaviour, public ManagerState {
@@ -43,6 +45,7 @@ class Manager : public Behaviour, public ManagerState {
     GameObject* addSprite(const PrefabRef& go, int32_t type, int32_t bn, float aimx, float aimy);
     // One figure at the door of a Gallic house of kind `btype` standing at (x1, y1).
     GameObject* placeSprite(const PrefabRef& go, int32_t type, int32_t btype, float x1, float y1);
+    BaseSprite* spawnFigure(const PrefabRef& go, Vec3 at);
 
     // The figure templates: the four Roman kinds, each Gallic kind in three looks, the halo.
     PrefabRef legionair{"Legionair"}, centurion{"Centurion"}, cavalry{"Cavalry"}, turtle{"Turtle"};

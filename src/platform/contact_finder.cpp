@@ -6,7 +6,6 @@
 namespace castra {
 
 namespace {
-constexpr uint32_t kFree = ~0u;
 // Boxes are widened a little before they are compared, so that no pair Box2D's overlap test
 // would call touching is lost to rounding in the boxes (the test itself has a tolerance).
 constexpr float kSlack = 0.01f;
@@ -36,14 +35,25 @@ bool circlesOverlap(b2Vec2 a, float ra, b2Vec2 b, float rb) {
     return true;
 }
 
+constexpr uint32_t kFreeSlot = ~0u;
+
 ContactFinder::Pair ordered(ContactFinder::Id a, ContactFinder::Id b) {
     return a < b ? ContactFinder::Pair{a, b} : ContactFinder::Pair{b, a};
 }
 } // namespace
 
+inline ContactFinder::CellRange ContactFinder::rangeOf(const b2AABB& box) {
+    CellRange r;
+    r.x0 = cellOf(box.lowerBound.x);
+    r.y0 = cellOf(box.lowerBound.y);
+    r.x1 = cellOf(box.upperBound.x);
+    r.y1 = cellOf(box.upperBound.y);
+    return r;
+}
+
 ContactFinder::ContactFinder(LayerTest layers) : layers_(layers) {
-    keys_.assign(64, 0);
-    slots_.assign(64, kFree);
+    cells_.resize(64);
+    for (Cell& c : cells_) c.count = kFreeSlot;
 }
 
 ContactFinder::Id ContactFinder::allocate() {
@@ -59,7 +69,6 @@ ContactFinder::Id ContactFinder::allocate() {
     hot_[id].alive = true;
     Proxy& p = proxies_[id];
     p.links.clear();
-    p.lists.clear();
     p.cells = CellRange{};
     return id;
 }
@@ -67,11 +76,13 @@ ContactFinder::Id ContactFinder::allocate() {
 ContactFinder::Id ContactFinder::addCircle(float radius, int layer, b2Vec2 position) {
     Id id = allocate();
     Proxy& p = proxies_[id];
-    p.isCircle = true;
+    Hot& h = hot_[id];
     p.circle = b2CircleShape();
     p.circle.m_radius = radius;
-    hot_[id].layer = layer;
-    p.position = position;
+    h.isCircle = true;
+    h.radius = radius;
+    h.layer = layer;
+    h.position = position;
     place(id);
     return id;
 }
@@ -79,12 +90,19 @@ ContactFinder::Id ContactFinder::addCircle(float radius, int layer, b2Vec2 posit
 ContactFinder::Id ContactFinder::addPolygon(const b2PolygonShape& shape, int layer, b2Vec2 position) {
     Id id = allocate();
     Proxy& p = proxies_[id];
-    p.isCircle = false;
+    Hot& h = hot_[id];
     p.polygon = shape;
-    hot_[id].layer = layer;
-    p.position = position;
+    h.isCircle = false;
+    h.radius = 0;
+    h.layer = layer;
+    h.position = position;
     place(id);
     return id;
+}
+
+const b2Shape* ContactFinder::shapeOf(Id id) const {
+    const Proxy& p = proxies_[id];
+    return hot_[id].isCircle ? static_cast<const b2Shape*>(&p.circle) : static_cast<const b2Shape*>(&p.polygon);
 }
 
 void ContactFinder::place(Id id) {
@@ -98,8 +116,9 @@ void ContactFinder::place(Id id) {
     if (h.big) {
         big_.push_back(id);
     } else {
-        p.cells = rangeOf(h.box);
-        insertCells(id);
+        const CellRange r = rangeOf(h.box);
+        shift(id, CellRange{}, r);
+        p.cells = r;
         ++liveSmall_;
     }
     ++live_;
@@ -107,27 +126,18 @@ void ContactFinder::place(Id id) {
 }
 
 void ContactFinder::computeBox(Id id) {
-    const Proxy& p = proxies_[id];
-    b2AABB& box = hot_[id].box;
-    if (p.isCircle) {
+    Hot& h = hot_[id];
+    b2AABB& box = h.box;
+    if (h.isCircle) {
         // What b2CircleShape::ComputeAABB gives, without the call.
-        const float r = p.circle.m_radius;
-        box.lowerBound.Set(p.position.x - r, p.position.y - r);
-        box.upperBound.Set(p.position.x + r, p.position.y + r);
+        const float r = h.radius;
+        box.lowerBound.Set(h.position.x - r, h.position.y - r);
+        box.upperBound.Set(h.position.x + r, h.position.y + r);
     } else {
-        p.polygon.ComputeAABB(&box, at(p.position), 0);
+        proxies_[id].polygon.ComputeAABB(&box, at(h.position), 0);
     }
     box.lowerBound -= b2Vec2(kSlack, kSlack);
     box.upperBound += b2Vec2(kSlack, kSlack);
-}
-
-ContactFinder::CellRange ContactFinder::rangeOf(const b2AABB& box) const {
-    CellRange r;
-    r.x0 = cellOf(box.lowerBound.x);
-    r.y0 = cellOf(box.lowerBound.y);
-    r.x1 = cellOf(box.upperBound.x);
-    r.y1 = cellOf(box.upperBound.y);
-    return r;
 }
 
 void ContactFinder::remove(Id id, std::vector<Pair>& ended) {
@@ -143,7 +153,8 @@ void ContactFinder::remove(Id id, std::vector<Pair>& ended) {
     if (h.big) {
         big_.erase(std::find(big_.begin(), big_.end(), id));
     } else {
-        eraseCells(id);
+        shift(id, p.cells, CellRange{});
+        p.cells = CellRange{};
         --liveSmall_;
     }
     h.alive = false;
@@ -152,24 +163,18 @@ void ContactFinder::remove(Id id, std::vector<Pair>& ended) {
 }
 
 void ContactFinder::move(Id id, b2Vec2 position) {
-    Proxy& p = proxies_[id];
-    if (p.position.x == position.x && p.position.y == position.y) return;
-    p.position = position;
+    Hot& h = hot_[id];
+    if (h.position.x == position.x && h.position.y == position.y) return;
+    h.position = position;
     computeBox(id);
-    if (!hot_[id].big) {
-        CellRange r = rangeOf(hot_[id].box);
+    if (!h.big) {
+        // The cells hold only who stands in them, so a shape that stays in its cells touches
+        // none of them.
+        const CellRange r = rangeOf(h.box);
+        Proxy& p = proxies_[id];
         if (!(r == p.cells)) {
-            eraseCells(id);
-            proxies_[id].cells = r;
-            insertCells(id);
-        } else {
-            const b2AABB box = hot_[id].box;
-            for (uint32_t l : p.lists)
-                for (Entry& e : lists_[l])
-                    if (e.id == id) {
-                        e.box = box;
-                        break;
-                    }
+            shift(id, p.cells, r);
+            p.cells = r;
         }
     }
     markMoved(id);
@@ -197,12 +202,14 @@ void ContactFinder::step() {
 
 bool ContactFinder::overlap(Id a, Id b) const {
     if (!b2TestOverlap(hot_[a].box, hot_[b].box)) return false;
-    return shapesOverlap(proxies_[a], proxies_[b]);
+    return shapesOverlap(a, b);
 }
 
-bool ContactFinder::shapesOverlap(const Proxy& p, const Proxy& q) {
-    if (p.isCircle && q.isCircle) return circlesOverlap(p.position, p.circle.m_radius, q.position, q.circle.m_radius);
-    return b2TestOverlap(p.shape(), 0, q.shape(), 0, at(p.position), at(q.position));
+bool ContactFinder::shapesOverlap(Id a, Id b) const {
+    const Hot& p = hot_[a];
+    const Hot& q = hot_[b];
+    if (p.isCircle && q.isCircle) return circlesOverlap(p.position, p.radius, q.position, q.radius);
+    return b2TestOverlap(shapeOf(a), 0, shapeOf(b), 0, at(p.position), at(q.position));
 }
 
 void ContactFinder::collide(Id m) {
@@ -220,20 +227,20 @@ void ContactFinder::collide(Id m) {
         theirs.erase(std::find_if(theirs.begin(), theirs.end(), [&](const Link& l) { return l.other == m; }));
         p.links.erase(p.links.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    // New partners near it.
-    ++query_;
+    // New partners near it. A shape met in several cells is looked at once.
+    if (++query_ == 0) {
+        for (Hot& o : hot_) o.seen = 0;
+        query_ = 1;
+    }
     h.seen = query_;
-    const b2AABB box = h.box;
-    CellRange r = h.big ? rangeOf(h.box) : p.cells;
-    if (!h.big) {
-        for (uint32_t l : p.lists)
-            for (const Entry& e : lists_[l])
-                if (e.id != m && b2TestOverlap(box, e.box)) consider(m, e.id);
-    } else if (r.cells() <= liveSmall_) {
+    const CellRange r = h.big ? rangeOf(h.box) : p.cells;
+    if (!h.big || r.cells() <= liveSmall_) {
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t y = r.y0; y <= r.y1; ++y)
-                if (const std::vector<Entry>* list = cell(x, y))
-                    for (const Entry& e : *list) consider(m, e.id);
+                if (const Cell* c = findCell(x, y))
+                    forEachIn(*c, [&](Id other) {
+                        if (other != m) consider(m, other);
+                    });
     } else {
         for (Id other = 0; other < hot_.size(); ++other)
             if (hot_[other].alive && !hot_[other].big) consider(m, other);
@@ -241,7 +248,7 @@ void ContactFinder::collide(Id m) {
     for (Id other : big_) consider(m, other);
 }
 
-void ContactFinder::consider(Id self, Id other) {
+inline void ContactFinder::consider(Id self, Id other) {
     Hot& o = hot_[other];
     if (o.seen == query_) return;
     o.seen = query_;
@@ -250,7 +257,7 @@ void ContactFinder::consider(Id self, Id other) {
     if (!b2TestOverlap(h.box, o.box)) return;
     if (!layers_(h.layer, o.layer)) return;
     if (touching(self, other)) return;
-    if (!shapesOverlap(proxies_[self], proxies_[other])) return;
+    if (!shapesOverlap(self, other)) return;
     link(self, other);
     begun_.push_back(ordered(self, other));
 }
@@ -274,13 +281,9 @@ void ContactFinder::link(Id a, Id b) {
 
 void ContactFinder::collectAt(b2Vec2 point, std::vector<Id>& out) const {
     auto test = [&](Id id) {
-        const Proxy& p = proxies_[id];
-        if (p.shape()->TestPoint(at(p.position), point)) out.push_back(id);
+        if (shapeOf(id)->TestPoint(at(hot_[id].position), point)) out.push_back(id);
     };
-    int32_t x = cellOf(point.x);
-    int32_t y = cellOf(point.y);
-    if (const std::vector<Entry>* list = cell(x, y))
-        for (const Entry& e : *list) test(e.id);
+    if (const Cell* c = findCell(cellOf(point.x), cellOf(point.y))) forEachIn(*c, test);
     for (Id id : big_) test(id);
     std::sort(out.begin(), out.end());
 }
@@ -294,8 +297,7 @@ void ContactFinder::collectOverlapping(Id id, std::vector<Id>& out) const {
     if (!h.big || r.cells() <= liveSmall_) {
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t y = r.y0; y <= r.y1; ++y)
-                if (const std::vector<Entry>* list = cell(x, y))
-                    for (const Entry& e : *list) test(e.id);
+                if (const Cell* c = findCell(x, y)) forEachIn(*c, test);
     } else {
         for (Id other = 0; other < hot_.size(); ++other)
             if (hot_[other].alive && !hot_[other].big) test(other);
@@ -308,27 +310,57 @@ void ContactFinder::collectOverlapping(Id id, std::vector<Id>& out) const {
 
 // ---- The cells
 
-void ContactFinder::insertCells(Id id) {
-    const CellRange r = proxies_[id].cells;
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-        for (int32_t y = r.y0; y <= r.y1; ++y) {
-            // The list is found before the shape's own lists are read: finding it may move them.
-            const uint32_t l = cellList(x, y);
-            lists_[l].push_back({id, hot_[id].box});
-            proxies_[id].lists.push_back(l);
-        }
+void ContactFinder::shift(Id id, const CellRange& from, const CellRange& to) {
+    for (int32_t x = from.x0; x <= from.x1; ++x)
+        for (int32_t y = from.y0; y <= from.y1; ++y)
+            if (!to.holds(x, y)) removeFromCell(x, y, id);
+    for (int32_t x = to.x0; x <= to.x1; ++x)
+        for (int32_t y = to.y0; y <= to.y1; ++y)
+            if (!from.holds(x, y)) addToCell(x, y, id);
 }
 
-void ContactFinder::eraseCells(Id id) {
-    Proxy& p = proxies_[id];
-    for (uint32_t l : p.lists) {
-        std::vector<Entry>& list = lists_[l];
-        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == id; });
-        if (it == list.end()) continue;
-        *it = list.back();
-        list.pop_back();
+void ContactFinder::addToCell(int32_t x, int32_t y, Id id) {
+    Cell& c = cellAt(x, y);
+    if (c.count < kInline) {
+        c.ids[c.count++] = id;
+        return;
     }
-    p.lists.clear();
+    if (c.count == kInline) {
+        if (!freeMore_.empty()) {
+            c.more = freeMore_.back();
+            freeMore_.pop_back();
+        } else {
+            c.more = static_cast<uint32_t>(more_.size());
+            more_.emplace_back();
+        }
+    }
+    more_[c.more].push_back(id);
+    ++c.count;
+}
+
+void ContactFinder::removeFromCell(int32_t x, int32_t y, Id id) {
+    Cell* c = const_cast<Cell*>(findCell(x, y));
+    if (!c) return;
+    // The last shape of the cell takes the place of the one that leaves.
+    Id* found = nullptr;
+    const uint32_t n = c->count < kInline ? c->count : kInline;
+    for (uint32_t i = 0; i < n && !found; ++i)
+        if (c->ids[i] == id) found = &c->ids[i];
+    if (c->count > kInline) {
+        std::vector<Id>& rest = more_[c->more];
+        if (!found) {
+            auto it = std::find(rest.begin(), rest.end(), id);
+            if (it == rest.end()) return;
+            found = &*it;
+        }
+        *found = rest.back();
+        rest.pop_back();
+        if (rest.empty()) freeMore_.push_back(c->more);
+    } else {
+        if (!found) return;
+        *found = c->ids[c->count - 1];
+    }
+    --c->count;
 }
 
 namespace {
@@ -340,67 +372,57 @@ size_t slotOf(uint64_t key, size_t mask) {
 }
 } // namespace
 
-const std::vector<ContactFinder::Entry>* ContactFinder::cell(int32_t x, int32_t y) const {
+const ContactFinder::Cell* ContactFinder::findCell(int32_t x, int32_t y) const {
     const uint64_t key = cellKey(x, y);
-    const size_t mask = keys_.size() - 1;
+    const size_t mask = cells_.size() - 1;
     for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
-        if (slots_[i] == kFree) return nullptr;
-        if (keys_[i] == key) return &lists_[slots_[i]];
+        const Cell& c = cells_[i];
+        if (c.count == kFreeSlot) return nullptr;
+        if (c.key == key) return &c;
     }
 }
 
-uint32_t ContactFinder::cellList(int32_t x, int32_t y) {
+ContactFinder::Cell& ContactFinder::cellAt(int32_t x, int32_t y) {
     const uint64_t key = cellKey(x, y);
-    size_t mask = keys_.size() - 1;
+    const size_t mask = cells_.size() - 1;
     for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
-        if (slots_[i] == kFree) {
-            if ((used_ + 1) * 2 > keys_.size()) {
+        Cell& c = cells_[i];
+        if (c.count == kFreeSlot) {
+            if ((used_ + 1) * 2 > cells_.size()) {
                 growTable();
-                return cellList(x, y);
+                return cellAt(x, y);
             }
-            keys_[i] = key;
-            slots_[i] = static_cast<uint32_t>(lists_.size());
-            lists_.emplace_back();
+            c.key = key;
+            c.count = 0;
+            c.more = kFreeSlot;
             ++used_;
-            return slots_[i];
+            return c;
         }
-        if (keys_[i] == key) return slots_[i];
+        if (c.key == key) return c;
     }
 }
 
 // Rebuilt with only the cells that hold something, so that shapes wandering over a large map
 // leave no trail of empty cells behind them.
 void ContactFinder::growTable() {
-    std::vector<uint64_t> oldKeys;
-    std::vector<uint32_t> oldSlots;
-    std::vector<std::vector<Entry>> oldLists;
-    oldKeys.swap(keys_);
-    oldSlots.swap(slots_);
-    oldLists.swap(lists_);
+    std::vector<Cell> old;
+    old.swap(cells_);
     size_t kept = 0;
-    for (size_t i = 0; i < oldKeys.size(); ++i)
-        if (oldSlots[i] != kFree && !oldLists[oldSlots[i]].empty()) ++kept;
+    for (const Cell& c : old)
+        if (c.count != kFreeSlot && c.count > 0) ++kept;
     size_t size = 64;
     while (size < kept * 4) size *= 2;
-    keys_.assign(size, 0);
-    slots_.assign(size, kFree);
+    cells_.resize(size);
+    for (Cell& c : cells_) c.count = kFreeSlot;
     used_ = 0;
     const size_t mask = size - 1;
-    std::vector<uint32_t> moved(oldLists.size(), kFree);
-    for (size_t i = 0; i < oldKeys.size(); ++i) {
-        if (oldSlots[i] == kFree || oldLists[oldSlots[i]].empty()) continue;
-        size_t j = slotOf(oldKeys[i], mask);
-        while (slots_[j] != kFree) j = (j + 1) & mask;
-        keys_[j] = oldKeys[i];
-        slots_[j] = static_cast<uint32_t>(lists_.size());
-        moved[oldSlots[i]] = slots_[j];
-        lists_.push_back(std::move(oldLists[oldSlots[i]]));
+    for (const Cell& c : old) {
+        if (c.count == kFreeSlot || c.count == 0) continue;
+        size_t j = slotOf(c.key, mask);
+        while (cells_[j].count != kFreeSlot) j = (j + 1) & mask;
+        cells_[j] = c;
         ++used_;
     }
-    // A shape only stands in lists that hold it, so every list it names is kept.
-    for (Id id = 0; id < proxies_.size(); ++id)
-        if (hot_[id].alive)
-            for (uint32_t& l : proxies_[id].lists) l = moved[l];
 }
 
 } // namespace castra

@@ -44,7 +44,7 @@ public:
     void remove(Id id, std::vector<Pair>& ended);
     // Moves a shape. The contacts change at the next step.
     void move(Id id, b2Vec2 position);
-    b2Vec2 position(Id id) const { return proxies_[id].position; }
+    b2Vec2 position(Id id) const { return hot_[id].position; }
 
     // Finds the pairs that began and ended touching since the last step. Each list is sorted.
     void step();
@@ -54,9 +54,8 @@ public:
     // Every pair touching now, in order, with whether it began at the last step.
     template <class F> void forEachTouching(F&& f) const {
         for (Id i = 0; i < proxies_.size(); ++i) {
-            const Proxy& p = proxies_[i];
             if (!hot_[i].alive) continue;
-            for (const Link& l : p.links)
+            for (const Link& l : proxies_[i].links)
                 if (l.other > i) f(Pair{i, l.other}, l.began == stepCount_);
         }
     }
@@ -90,53 +89,64 @@ private:
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
         bool operator==(const CellRange& o) const = default;
         int64_t cells() const { return int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1); }
+        bool holds(int32_t x, int32_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
     };
     // What the search looks at for every candidate, packed apart from the shapes.
     struct Hot {
         b2AABB box{};
-        uint64_t seen = 0; // the query that last looked at it
+        b2Vec2 position{0, 0};
+        float radius = 0;   // of a circle
+        uint32_t seen = 0;  // the query that last looked at it
         int32_t layer = 0;
         bool alive = false;
         bool moved = false;
         bool big = false;
+        bool isCircle = true;
     };
     struct Proxy {
         b2CircleShape circle;
         b2PolygonShape polygon;
-        bool isCircle = true;
-        b2Vec2 position{0, 0};
-        CellRange cells;
-        std::vector<uint32_t> lists; // the cell lists it stands in (small shapes)
-        std::vector<Link> links;     // sorted by other
-        const b2Shape* shape() const {
-            return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
-        }
+        CellRange cells;         // the cells it stands in (small shapes)
+        std::vector<Link> links; // sorted by other
     };
 
     Id allocate();
     void place(Id id);
     void computeBox(Id id);
-    CellRange rangeOf(const b2AABB& box) const;
-    void insertCells(Id id);
-    void eraseCells(Id id);
+    static CellRange rangeOf(const b2AABB& box);
     void markMoved(Id id);
     void collide(Id id);
     void consider(Id self, Id other);
     bool overlap(Id a, Id b) const;
-    static bool shapesOverlap(const Proxy& p, const Proxy& q);
+    bool shapesOverlap(Id a, Id b) const;
+    const b2Shape* shapeOf(Id id) const;
     void link(Id a, Id b);
     void collectAt(b2Vec2 point, std::vector<Id>& out) const;
     void collectOverlapping(Id id, std::vector<Id>& out) const;
 
-    // A shape in a cell's list, with its box, so that most candidates are turned down without
-    // looking any further.
-    struct Entry {
-        Id id;
-        b2AABB box;
+    // The cells: an open-addressed table from cell coordinates to the shapes standing in the
+    // cell. The first few sit in the cell itself, so that a cell costs one load; a crowded
+    // cell keeps the rest in a list of its own.
+    static constexpr uint32_t kInline = 4;
+    struct alignas(32) Cell {
+        uint64_t key;
+        uint32_t count; // shapes in it; kFreeSlot when the slot holds no cell
+        uint32_t more;  // the list of the shapes past kInline, when there are any
+        Id ids[kInline];
     };
-    // The cells: an open-addressed table from cell coordinates to a list of entries.
-    uint32_t cellList(int32_t x, int32_t y);
-    const std::vector<Entry>* cell(int32_t x, int32_t y) const;
+    template <class F> void forEachIn(const Cell& c, F&& f) const {
+        const uint32_t n = c.count < kInline ? c.count : kInline;
+        for (uint32_t i = 0; i < n; ++i) f(c.ids[i]);
+        if (c.count > kInline)
+            for (Id id : more_[c.more]) f(id);
+    }
+    const Cell* findCell(int32_t x, int32_t y) const;
+    Cell& cellAt(int32_t x, int32_t y);
+    void addToCell(int32_t x, int32_t y, Id id);
+    void removeFromCell(int32_t x, int32_t y, Id id);
+    // Takes shape `id` out of the cells of `from` and puts it in those of `to`, leaving alone
+    // the cells both cover.
+    void shift(Id id, const CellRange& from, const CellRange& to);
     void growTable();
 
     LayerTest layers_;
@@ -147,14 +157,14 @@ private:
     std::vector<Id> big_;
     std::vector<Pair> begun_, ended_;
     uint64_t stepCount_ = 0;
-    uint64_t query_ = 0;
+    uint32_t query_ = 0;
     int live_ = 0;
     int liveSmall_ = 0;
 
-    std::vector<uint64_t> keys_;    // cell key per slot, kEmpty when free
-    std::vector<uint32_t> slots_;   // index into lists_
-    std::vector<std::vector<Entry>> lists_;
-    size_t used_ = 0;
+    std::vector<Cell> cells_;
+    size_t used_ = 0; // slots holding a cell, empty or not
+    std::vector<std::vector<Id>> more_;
+    std::vector<uint32_t> freeMore_;
 };
 
 } // namespace castra

@@ -175,8 +175,8 @@ void BuildingCreator::Update() {
     if (nBuildingsLegion < 1) nBuildingsLegion = 0;
     if (nBuildingsCent < 1) nBuildingsCent = 0;
     if (nBuildingsCaval < 1) nBuildingsCaval = 0;
-    // What cannot be pressed to any effect looks so: the tick over taken ground, the shop and
-    // army buttons while a building is being placed (pressed, they say why).
+    // What cannot be pressed to any effect looks so: the tick over taken ground, the shop, army
+    // and training buttons while a building is being placed (pressed, they say why).
     const bool moving = MovingPad && MovingPad->activeSelf() && selectedGrass;
     bool taken = false;
     if (moving) {
@@ -188,6 +188,7 @@ void BuildingCreator::Update() {
     dim("BuildingOK", taken);
     dim("ShopButton", busy());
     dim("ArmyButton", busy());
+    dim("TrainingButton", busy());
 }
 
 void BuildingCreator::dim(const char* name, bool on) {
@@ -403,7 +404,10 @@ void BuildingCreator::SelectObject(const std::string& tag) {
     GameObject* pad = MovingPad.get();
     show(pad, true);
     placeArrows();
-    const Vec2 p = grid::snapStart(DummyObj ? DummyObj->position().xy() : Vec2{}, gridx, gridy, pivotCorrection);
+    // A new building starts in the middle of the view (the anchor when there is no camera).
+    Vec2 anchor = DummyObj ? DummyObj->position().xy() : Vec2{};
+    if (Camera2D* cam = scene().mainCamera()) anchor = cam->gameObject()->position().xy();
+    const Vec2 p = grid::snapStart(anchor, gridx, gridy, pivotCorrection);
     found->setPosition({p.x, p.y, static_cast<float>(buildingZ) - 2});
     if (GameObject* g = selectedGrass.get())
         g->setPosition({p.x + grid::kFootprintDx, p.y + grid::kFootprintDy, grassZ - grid::kCarriedGrassDrop});
@@ -414,7 +418,37 @@ void BuildingCreator::SelectObject(const std::string& tag) {
     found->setZ(found->position().z - 2);
     if (GameObject* g = selectedGrass.get()) g->setParent(found);
     setPause(true);
+    if (pad) findFreeGround();
     Move(-1);
+}
+
+// Whether the footprint of the selection, where the pad has it now, stands on taken ground: in
+// the camp over another footprint or an obstacle, on the village battlefield too near a
+// registry entry (other than the piece being moved).
+bool BuildingCreator::groundTakenHere() {
+    if (TopManagerState::step < 100) return overlapsNow();
+    GameObject* pad = MovingPad.get();
+    return pad && grid::villageOverlap(pad->position().xy(), nBuildings, buildingx, buildingy, buildingtype,
+                                       chosenEntry_);
+}
+
+// From where the pad stands, outward in the pad's steps to the nearest spot of free ground, and
+// the view comes after it. Where nothing is free within reach the pad stays where it stood (its
+// ground shows red) and the player is told.
+bool BuildingCreator::findFreeGround() {
+    GameObject* pad = MovingPad.get();
+    if (!pad || !selectedGrass) return false;
+    const Vec3 start = pad->position();
+    for (const Vec2& off : grid::searchOrder(gridx, gridy, kFreeGroundReach)) {
+        pad->setPosition({start.x + off.x, start.y + off.y, start.z});
+        if (!groundTakenHere()) {
+            keepInView();
+            return true;
+        }
+    }
+    pad->setPosition(start);
+    tell("camp.noFreeGround");
+    return false;
 }
 
 // ---- moving

@@ -94,6 +94,9 @@ public:
     bool overlapsNow();
     // The registry entry the next placement takes, or -1 when the registry is full.
     int32_t freeEntry() const;
+    // How far a new building looks for free ground, in half cells each way from the middle of
+    // the view.
+    static constexpr int kFreeGroundReach = 12;
     // A demolished or cleared registry entry.
     static constexpr int32_t kClearedState = -10;
 
@@ -164,6 +167,10 @@ private:
     void testVillageGround();
     // The camera comes after the pad when it nears the edge of the screen.
     void keepInView();
+    // Moves the pad to the nearest free ground within kFreeGroundReach; false (the pad stays)
+    // when there is none.
+    bool findFreeGround();
+    bool groundTakenHere();
     void clearSelection();
     void removeSelection();
     void putBack();

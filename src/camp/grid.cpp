@@ -61,6 +61,30 @@ Vec2 nearestSteps(Vec2 offset, int32_t gridx, int32_t gridy) {
     return {static_cast<float>(bestX * hx), static_cast<float>(bestY * hy)};
 }
 
+std::vector<Vec2> searchOrder(int32_t gridx, int32_t gridy, int reach) {
+    std::vector<Vec2> out;
+    const int32_t hx = half(gridx), hy = half(gridy);
+    if (reach < 0 || hx < 1 || hy < 1) return out;
+    reach = std::min(reach, 30);
+    struct Spot {
+        int a, b;
+        double d;
+    };
+    std::vector<Spot> spots;
+    for (int a = -reach; a <= reach; ++a)
+        for (int b = -reach; b <= reach; ++b)
+            if ((a + b) % 2 == 0) {
+                const double x = static_cast<double>(a) * hx, y = static_cast<double>(b) * hy;
+                spots.push_back({a, b, x * x + y * y});
+            }
+    // Made left to right, then bottom to top: the stable sort keeps that order among equals.
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& l, const Spot& r) { return l.d < r.d; });
+    out.reserve(spots.size());
+    for (const Spot& s : spots)
+        out.push_back({static_cast<float>(s.a * hx), static_cast<float>(s.b * hy)});
+    return out;
+}
+
 bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out) {
     struct Row {
         std::string_view tag;

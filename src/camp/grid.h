@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -40,6 +41,13 @@ Vec2 diagonalStep(int direction, int32_t gridx, int32_t gridy);
 // The whole number of pad steps nearest a drag of `offset`: a sum of diagonal steps (so the
 // half cells across and up are both even or both odd), the one closest to the finger.
 Vec2 nearestSteps(Vec2 offset, int32_t gridx, int32_t gridy);
+
+// The spots a new building tries, nearest first, as offsets from the start: every whole number
+// of pad steps (half cells across and up, both even or both odd) within `reach` half cells each
+// way, ordered by distance; spots at the same distance keep a fixed order (left before right,
+// then lower before higher). Starts with the start itself. Empty for a reach below 0 or cells
+// below 2 units; the reach is held to 30 (a square of 61 half cells, 1861 spots).
+std::vector<Vec2> searchOrder(int32_t gridx, int32_t gridy, int reach);
 
 // Where a direction arrow ("NE", "NW", "SE", "SW") stands relative to the pad for a footprint
 // of 3 or 4 tiles. False for any other size or tag (the arrow stays where it is).

@@ -127,7 +127,7 @@ TEST_F(CampTest, AHouseIsRegisteredAtItsOwnPositionHalfACellRight) {
 TEST_F(CampTest, ArtilleryStandsReadyAtOnceAndIsCounted) {
     load();
     place(3);
-    place(4, 3);
+    place(4); // on free ground beside the onager
     EXPECT_EQ(B::nBuildings, 2);
     EXPECT_EQ(B::nOnager, 1);
     EXPECT_EQ(B::nBallista, 1);
@@ -156,7 +156,7 @@ TEST_F(CampTest, ConfirmWaitsWhileTheFootprintLiesOnAnother) {
         for (int i = 0; i < s.moves; ++i) bc()->MoveNE();
         world.frames(3);
         if (s.moves == 0) {
-            bc()->OnBuild0();
+            buyAt(0, entryAt(0)); // onto the first tent's ground
             world.frames(3);
         }
         GrassCollider* det = bc()->detector();
@@ -189,7 +189,7 @@ TEST_P(Neighbours, FootprintsTouchExactlyWhenTheyShareGround) {
     load();
     place(n.kind);
     ASSERT_EQ(B::nBuildings, 1);
-    buy(n.kind);
+    buyAt(n.kind, entryAt(0)); // onto the first one
     for (int i = 0; i < n.steps; ++i) bc()->Move(n.direction);
     world.frames(3);
     ASSERT_NE(bc()->detector(), nullptr);
@@ -284,18 +284,18 @@ TEST_F(CampTest, TheJewelAndArtilleryHintsShowOnce) {
     EXPECT_FALSE(active("BuildFast"));
     bc()->CloseArtiBuild();
 
-    place(0, 3); // the first tent: the jewel hint with its arrow
+    place(0); // the first tent: the jewel hint with its arrow
     EXPECT_TRUE(active("BuildFast"));
     EXPECT_TRUE(active("ArrowFast"));
     EXPECT_EQ(scene().FindAny("BuildFastText")->GetComponent<Label>()->text, BuildingCreator::hintTexts(0)[0]);
     EXPECT_EQ(B::nBuildingsHouse, 1);
 
-    place(4, 6); // the next placement hides the arrow; no second artillery hint
+    place(4); // the next placement hides the arrow; no second artillery hint
     EXPECT_FALSE(active("ArtiBuild"));
     EXPECT_FALSE(active("ArrowFast"));
     EXPECT_TRUE(active("BuildFast"));
     bc()->CloseBuildFast();
-    place(1, 9);
+    place(1);
     EXPECT_FALSE(active("BuildFast"));
     EXPECT_EQ(B::nBuildingsHouse, 2);
     EXPECT_EQ(B::nBuildings, 4);
@@ -318,7 +318,7 @@ TEST_F(CampTest, AChosenBuildingMovesWithinItsOwnEntry) {
     place(0);
     finishConstructions();
     ASSERT_EQ(B::nBuildingsLegion, 1);
-    place(3, 3, 2);
+    placeFrom(entryAt(0), 3, 3, 2); // three steps south-east of the tent
     ASSERT_EQ(B::nBuildings, 2);
     GameObject* onager = scene().FindWithTag("doneOnager");
     GameObject* tent = scene().FindWithTag("buildRomanTent");
@@ -380,7 +380,7 @@ TEST_F(CampTest, DemolishingAChosenBuildingTakesBackWhatItGave) {
     load();
     place(0);
     finishConstructions();
-    place(3, 3, 2);
+    place(3);
     ASSERT_EQ(B::nBuildingsLegion, 1);
     ASSERT_EQ(B::nOnager, 1);
     const float gold = Stats::gold;
@@ -421,7 +421,7 @@ TEST_F(CampTest, NothingIsChosenWhileSomethingElseIsUnderWay) {
     bc()->Cancel();
     world.frames(20);
     // A construction site's hidden building cannot be chosen.
-    place(0, 3);
+    place(0);
     GameObject* tent = scene().FindAny("RomanTent");
     tent->GetComponent<BuildingSelector>()->ReSelect();
     EXPECT_EQ(bc()->selectedBuilding.get(), nullptr);
@@ -453,7 +453,7 @@ TEST_F(CampTest, TapsReachArrowsBuildingsAndTheirGround) {
     bc()->OK();
 
     // A construction's jewel: paid by a tap.
-    place(0, 3, 2);
+    place(0);
     bc()->CloseBuildFast(); // the hints lie over the top of the screen
     bc()->CloseArtiBuild();
     GameObject* price = nullptr;
@@ -640,7 +640,7 @@ TEST_F(CampTest, CancellingAMovePutsTheBuildingBackAsItWas) {
     load();
     place(0);
     finishConstructions();
-    place(3, 3, 2);
+    place(3);
     ASSERT_EQ(B::nBuildings, 2);
     const float gold = Stats::gold;
     for (const char* tag : {"buildRomanTent", "doneOnager"}) {
@@ -688,8 +688,8 @@ TEST_F(CampTest, ConfirmTestsTheGroundAsItStandsWhenPressed) {
     bc()->OK();
     world.frames(2);
     ASSERT_EQ(B::nBuildings, 1);
-    // A second tent on the same ground, confirmed before any physics step has seen it.
-    bc()->OnBuild0();
+    // A second tent carried onto the same ground, confirmed before any physics step has seen it.
+    buyAt(0, entryAt(0));
     bc()->OK();
     world.frames(1);
     ASSERT_EQ(B::nBuildings, 1) << "two tents stacked on the same ground";

@@ -21,7 +21,7 @@
 namespace castra::test {
 
 inline const char* kCampScene = R"(<scene name="sc1">
-  <object name="Main Camera" z="-10"><Camera2D zoom="0.5"/></object>
+  <object name="Main Camera" y="500" z="-10"><Camera2D zoom="0.5"/></object>
   <object name="GameManager"><Relay/></object>
   <object name="Stats"><Stats UserMessages="UserMessages" ArrowJewel="ArrowJewel"/></object>
   <object name="UserMessages"><Label text=" "/></object>
@@ -37,10 +37,12 @@ inline const char* kCampScene = R"(<scene name="sc1">
 
 class CampTest : public ::testing::Test {
 protected:
-    // Builds the camp; `catalogue`, when given, replaces the shipped building catalogue.
-    void load(const std::string& catalogue = "") {
-        std::string err;
-        ASSERT_TRUE(world.loadText(kCampScene, err, "sc1")) << err;
+    // Builds the camp; `catalogue`, when given, replaces the shipped building catalogue, and
+    // `moreObjects` (scene text) is added to the scene.
+    void load(const std::string& catalogue = "", const std::string& moreObjects = "") {
+        std::string err, xml = kCampScene;
+        xml.insert(xml.rfind("</scene>"), moreObjects);
+        ASSERT_TRUE(world.loadText(xml, err, "sc1")) << err;
         if (!catalogue.empty()) {
             std::string path = ::testing::TempDir() + "/camp_test_buildings.xml";
             std::ofstream(path) << catalogue;
@@ -71,13 +73,31 @@ protected:
     // Buys, waits for the footprint's contacts, and confirms.
     void place(int kind, int moves = 0, int direction = 1) {
         buy(kind);
+        confirmAfter(moves, direction);
+    }
+    // A new building starts on free ground nearest the middle of the view: these put one on a
+    // chosen point on purpose (another building's ground, say), the way a finger carries it.
+    void buyAt(int kind, Vec2 padAt) {
+        buy(kind);
+        bc()->carryTo(padAt);
+    }
+    void placeFrom(Vec2 padAt, int kind, int moves, int direction) {
+        buyAt(kind, padAt);
+        confirmAfter(moves, direction);
+    }
+    // Where the first building of an empty camp stands: the middle of the view (0, 500) on the
+    // grid, half a cell right for the wide footprints.
+    static Vec2 start(int kind) { return {kind == 1 || kind == 2 ? 128.0f : 0.0f, 362}; }
+    // Where registry entry i stands.
+    static Vec2 entryAt(int i) { return {BuildingCreatorState::buildingx[i], BuildingCreatorState::buildingy[i]}; }
+    void confirmAfter(int moves, int direction) {
         for (int i = 0; i < moves; ++i) bc()->Move(direction);
         world.frames(3);
         bc()->OK();
         world.frames(1);
     }
     // A tap at a world point, through the engine as a finger would (the camera starts looking
-    // at 0, 0 at zoom 0.5 and follows the pad). Returns what it hit.
+    // at 0, 500 at zoom 0.5 and follows the pad). Returns what it hit.
     std::string tapWorld(float x, float y) { return world.e().dispatchTap(screenOf({x, y})); }
     Vec2 screenOf(Vec2 w) {
         const Vec3 c = scene().FindAny("Main Camera")->position();

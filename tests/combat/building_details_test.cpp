@@ -439,7 +439,7 @@ TEST_F(CampTest, ARuinKeepsItsGroundUntilTheCampIsCleared) {
     ASSERT_EQ(BuildingCreatorState::nBuildingsLegion, 0);
 
     TopManagerState::step = 20; // the raiders retreat: the ruins are not cleared yet
-    buy(0);
+    buyAt(0, entryAt(0)); // onto the ruin
     world.frames(3);
     bc()->OK();
     world.frames(1);
@@ -452,7 +452,7 @@ TEST_F(CampTest, ARuinKeepsItsGroundUntilTheCampIsCleared) {
     EXPECT_EQ(scene().FindAny("RomanTentRuin"), nullptr);
     EXPECT_EQ(BuildingCreatorState::buildingstate[0], -10);
     TopManagerState::step = 30; // rebuilding
-    buy(0);
+    buyAt(0, entryAt(0)); // onto the cleared ground
     world.frames(3);
     bc()->OK();
     world.frames(1);

@@ -128,8 +128,7 @@ TEST_F(ConstructionTest, ABuildingOfTimeTFillsAfterTOverDtSteps) {
     for (int t : {1, 2, 3}) {
         SCOPED_TRACE(t);
         ConstructionSelector* cs = nullptr;
-        buy(0);
-        for (int i = 0; i < 3 * (t - 1); ++i) bc()->MoveNE();
+        buy(0); // on free ground beside the last one
         world.frames(3);
         bc()->OK();
         if (GameObject* s = bc()->selectedConstruction.get()) cs = s->GetComponent<ConstructionSelector>();

@@ -13,8 +13,14 @@ dump $WORK/onpad.json
 call BuildingCreator.OK
 frames 2
 dump $WORK/placed.json
-# a second tent on the same ground: the confirm waits
+# a second tent starts on free ground beside the first (0, 364), and is dragged onto the
+# first one's ground: the confirm waits (the view is at 300, 800, 0.4 px a unit)
 call BuildingCreator.OnBuild0
+frames 3
+dump $WORK/beside.json
+# (the advisor's greeting, over the camp since the start, is closed first)
+call TopManager.CloseAll
+drag 520 534 622 390 8
 frames 3
 call BuildingCreator.OK
 frames 2
@@ -39,17 +45,19 @@ obj() { json "$1" "[(o['active'], o['x'], o['y'], o['z']) for o in d['objects'] 
 # Paid at once, registered only when confirmed.
 [ "$(cw "$WORK/onpad.json" Stats.gold)" = "$((35000 - TENT)).0" ] || fail "the tent's price was not taken: $(cw "$WORK/onpad.json" Stats.gold)"
 [ "$(cw "$WORK/onpad.json" BuildingCreator.nBuildings)" = 0 ] || fail "registered before OK"
-[ "$(obj "$WORK/onpad.json" _MovingPad)" = "[(True, 0.0, 362.0, -5.900000095367432)]" ] || fail "pad: $(obj "$WORK/onpad.json" _MovingPad)"
-[ "$(obj "$WORK/onpad.json" RomanTent)" = "[(True, 0.0, 362.0, -3.0)]" ] || fail "tent on the pad: $(obj "$WORK/onpad.json" RomanTent)"
+[ "$(obj "$WORK/onpad.json" _MovingPad)" = "[(True, 256.0, 724.0, -5.900000095367432)]" ] || fail "pad: $(obj "$WORK/onpad.json" _MovingPad)"
+[ "$(obj "$WORK/onpad.json" RomanTent)" = "[(True, 256.0, 724.0, -3.0)]" ] || fail "tent on the pad: $(obj "$WORK/onpad.json" RomanTent)"
 
-# OK: at the snapped point (the anchor at 0, 500 snaps to 0, 362), state 1, a construction site.
+# OK: at the middle of the view on the grid (300, 800 snaps to 256, 724), state 1, a construction site.
 [ "$(cw "$WORK/placed.json" BuildingCreator.nBuildings)" = 1 ] || fail "OK did not register"
-[ "$(json "$WORK/placed.json" "(d['classWide']['BuildingCreator.buildingx'][0], d['classWide']['BuildingCreator.buildingy'][0], d['classWide']['BuildingCreator.buildingtype'][0], d['classWide']['BuildingCreator.buildingstate'][0])")" = "(0.0, 362.0, 0, 1)" ] ||
+[ "$(json "$WORK/placed.json" "(d['classWide']['BuildingCreator.buildingx'][0], d['classWide']['BuildingCreator.buildingy'][0], d['classWide']['BuildingCreator.buildingtype'][0], d['classWide']['BuildingCreator.buildingstate'][0])")" = "(256.0, 724.0, 0, 1)" ] ||
   fail "registry entry: $(json "$WORK/placed.json" "d['classWide']['BuildingCreator.buildingx'][:1]")"
-[ "$(obj "$WORK/placed.json" TentSite)" = "[(True, 0.0, 362.0, -1.0)]" ] || fail "no construction site"
+[ "$(obj "$WORK/placed.json" TentSite)" = "[(True, 256.0, 724.0, -1.0)]" ] || fail "no construction site"
 [ "$(obj "$WORK/placed.json" _MovingPad | cut -c3-7)" = False ] || fail "the pad stays shown"
 
-# OK over another footprint does nothing.
+# The next tent starts clear of the first; carried over its footprint, OK does nothing.
+[ "$(obj "$WORK/beside.json" _MovingPad)" = "[(True, 0.0, 364.0, -5.900000095367432)]" ] || fail "second tent: $(obj "$WORK/beside.json" _MovingPad)"
+[ "$(obj "$WORK/blocked.json" _MovingPad)" = "[(True, 256.0, 724.0, -5.900000095367432)]" ] || fail "not dragged onto the first: $(obj "$WORK/blocked.json" _MovingPad)"
 [ "$(cw "$WORK/blocked.json" BuildingCreator.nBuildings)" = 1 ] || fail "placed over another building"
 [ "$(obj "$WORK/blocked.json" _MovingPad | cut -c3-6)" = True ] || fail "the blocked tent left the pad"
 [ "$(cw "$WORK/blocked.json" Stats.gold)" = "$((35000 - 2 * TENT)).0" ] || fail "second tent not paid"

@@ -11,17 +11,11 @@ call BuildingCreator.OK
 frames 2
 call ConstructionSelector.Finish
 frames 70
+# each new building starts on free ground beside the others
 call BuildingCreator.OnBuild3
-call BuildingCreator.MoveNE
-call BuildingCreator.MoveNE
-call BuildingCreator.MoveNE
 frames 3
 call BuildingCreator.OK
 call BuildingCreator.OnBuild2
-call BuildingCreator.MoveSW
-call BuildingCreator.MoveSW
-call BuildingCreator.MoveSW
-call BuildingCreator.MoveSW
 frames 3
 call BuildingCreator.OK
 frames 2

@@ -58,11 +58,17 @@ TEST_F(FrenchCamp, TheJewelMessageIsFrench) {
     cs->Finish();
     world.frames(1);
     EXPECT_EQ(label("UserMessages"), "Pas assez de joyaux. Achetez des joyaux.");
-    // Our own refusal, from the French table.
+    // Our own refusal, from the French table: a second tent carried onto the first one's ground.
     bc->OnBuild0();
+    bc->carryTo({BuildingCreatorState::buildingx[0], BuildingCreatorState::buildingy[0]});
     bc->OK();
     world.frames(1);
     EXPECT_EQ(label("UserMessages"), gameText("camp.groundTaken", 1));
+    // The training button, dimmed meanwhile, says in French why it opens nothing.
+    GameObject* training = world.scene().FindAny("TrainingButton");
+    ASSERT_TRUE(training->GetComponent<Button>()->press());
+    world.frames(1);
+    EXPECT_EQ(label("UserMessages"), "Placez ou annulez d'abord le bâtiment en cours.");
 }
 
 } // namespace

@@ -104,21 +104,29 @@ TEST_F(CampShop, RefusalsLookDisabledAndSayWhy) {
     world.frames(2);
     ASSERT_EQ(BuildingCreatorState::nBuildings, 1);
     EXPECT_FALSE(dimmed("ShopButton"));
-    builder->OnBuild0(); // on the onager's ground
+    builder->OnBuild0();
+    builder->carryTo({BuildingCreatorState::buildingx[0], BuildingCreatorState::buildingy[0]}); // onto the onager
     world.frames(2);
     EXPECT_TRUE(dimmed("ShopButton"));
     EXPECT_TRUE(dimmed("ArmyButton"));
+    EXPECT_TRUE(dimmed("TrainingButton"));
     EXPECT_TRUE(dimmed("BuildingOK"));
-    ASSERT_TRUE(obj("ShopButton")->GetComponent<Button>()->press());
-    world.frames(1);
-    EXPECT_FALSE(shown("MenuScreen"));
-    EXPECT_EQ(text("UserMessages"), "Place or cancel the building on the pad first.");
+    for (const char* button : {"ShopButton", "ArmyButton", "TrainingButton"}) {
+        SCOPED_TRACE(button);
+        world.scene().FindAny("UserMessages")->GetComponent<Label>()->text = " ";
+        ASSERT_TRUE(obj(button)->GetComponent<Button>()->press());
+        world.frames(1);
+        EXPECT_FALSE(shown("MenuScreen"));
+        EXPECT_EQ(text("UserMessages"), "Place or cancel the building on the pad first.");
+    }
     for (int i = 0; i < 3; ++i) builder->MoveNE();
     world.frames(2);
     EXPECT_FALSE(dimmed("BuildingOK"));
     builder->OK();
     world.frames(1);
     EXPECT_FALSE(dimmed("ShopButton"));
+    EXPECT_FALSE(dimmed("ArmyButton"));
+    EXPECT_FALSE(dimmed("TrainingButton"));
 }
 
 TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/record.h"
 #include "platform/sprite.h"
+#include "platform/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace castra;
@@ -19,19 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    RecordHeader header;
-    std::vector<RecordedFrame> frames;
+    Record record;
     std::string error;
-    if (loadRecord(path, header, frames, error) && frames.size() <= 200) {
+    if (loadRecord(path, record, error) && record.frames.size() <= 200) {
         EngineConfig cfg;
         cfg.echoLog = false;
-        cfg.seed = header.seed;
-        auto backend = std::make_unique<ReplayBackend>(header, std::move(frames));
+        cfg.seed = record.header.seed;
+        auto backend = std::make_unique<ReplayBackend>(std::move(record));
         ReplayBackend* rb = backend.get();
         Engine engine(cfg, std::move(backend));
         Scene& scene = engine.emptyScene("fuzz");
         scene.CreateObject("cam")->AddComponent<Camera2D>();
-        replay(engine, *rb, 0);
+        // Something for the actions to find: a button bound to nothing, and a tappable object.
+        scene.CreateObject("button")->AddComponent<Button>();
+        replay(engine, *rb, 0, [&engine] { return engine.time().frameCount * 0x9e3779b97f4a7c15ULL; });
     }
     return 0;
 }

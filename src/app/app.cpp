@@ -56,6 +56,49 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+bool parsePauseAt(const std::string& text, AppOptions::Break& out) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || text.find_first_not_of("0123456789:") != std::string::npos) return false;
+    const auto at = parseIntText(text.substr(0, colon)), n = parseIntText(text.substr(colon + 1));
+    if (!at || !n || *at < 1 || *n < 1) return false;
+    out.at = *at;
+    out.frames = *n;
+    return true;
+}
+
+namespace {
+
+// Headless, the application goes to the background and comes back at the frames --pause-at
+// names, with the frame's own events as a minimised and restored window's come.
+class PausingBackend : public Backend {
+public:
+    PausingBackend(std::unique_ptr<Backend> inner, std::vector<AppOptions::Break> breaks)
+        : inner_(std::move(inner)), breaks_(std::move(breaks)) {}
+    bool headless() const override { return inner_->headless(); }
+    double now() override { return inner_->now(); }
+    double beginFrame() override { return inner_->beginFrame(); }
+    void pollEvents(Engine& engine) override {
+        inner_->pollEvents(engine);
+        const long frame = engine.time().frameCount;
+        for (const AppOptions::Break& b : breaks_) {
+            if (frame == b.at && !engine.paused()) engine.applicationPause(true);
+            if (frame == b.at + b.frames && engine.paused()) engine.applicationPause(false);
+        }
+    }
+    bool wantsDrawing() const override { return inner_->wantsDrawing(); }
+    void present(const DrawList& list) override { inner_->present(list); }
+    AudioBackend& audio() override { return inner_->audio(); }
+    Vec2 textureSize(const std::string& name) override { return inner_->textureSize(name); }
+    int screenWidth() const override { return inner_->screenWidth(); }
+    int screenHeight() const override { return inner_->screenHeight(); }
+
+private:
+    std::unique_ptr<Backend> inner_;
+    std::vector<AppOptions::Break> breaks_;
+};
+
+} // namespace
+
 StderrToFile::~StderrToFile() { restore(); }
 
 void StderrToFile::redirect(const std::string& path) {
@@ -97,6 +140,9 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--screenshot", o.screenshot, "render frame N (--frames, default 60) to a PNG file");
     app.add_option("--record", o.record, "write every input with its frame number and the seed to a file");
     app.add_option("--replay", o.replay, "play a record back to the same end state");
+    std::vector<std::string> pauses;
+    app.add_option("--pause-at", pauses,
+                   "headless: the application goes to the background at frame F for N frames (F:N; again for more)");
     app.add_option("--scene", o.firstScene, "the first scene (default: the intro)");
     app.add_option("--content-dir", o.contentDir, "folder of the game's content");
     app.add_flag("--print-hash", o.printHash, "print the hash of the game's state when the run ends");
@@ -119,6 +165,19 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     }
     if (!window.empty() && !parseWindowSize(window, o.windowW, o.windowH)) {
         std::cerr << "castra: --window takes WIDTHxHEIGHT, 64 to 8192 each, e.g. 1024x768 (see --help)\n";
+        return 2;
+    }
+    for (const std::string& p : pauses) {
+        AppOptions::Break b;
+        if (!parsePauseAt(p, b)) {
+            std::cerr << "castra: --pause-at takes FRAME:FRAMES, each 1 or more, e.g. 900:120 (see --help)\n";
+            return 2;
+        }
+        o.pauses.push_back(b);
+    }
+    if (!o.pauses.empty() && (!o.headless || !o.screenshot.empty() || !o.replay.empty())) {
+        std::cerr << "castra: --pause-at is for headless runs (a window pauses when it is minimised, a replay as "
+                     "its record says)\n";
         return 2;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
@@ -175,14 +234,15 @@ int runGame(const AppOptions& o) {
         }
     }
 
+    Record record;
     RecordHeader recorded;
-    std::vector<RecordedFrame> recordedFrames;
     if (!o.replay.empty()) {
         std::string err;
-        if (!loadRecord(o.replay, recorded, recordedFrames, err)) {
+        if (!loadRecord(o.replay, record, err)) {
             std::cerr << "castra: " << err << "\n";
             return 2;
         }
+        recorded = record.header;
         cfg.seed = recorded.seed;
     }
 
@@ -198,7 +258,7 @@ int runGame(const AppOptions& o) {
     StderrToFile quiet;
     if (wantWindow && o.screenshot.empty() && !o.verbose) quiet.redirect(logFile);
     if (!o.replay.empty()) {
-        auto rb = std::make_unique<ReplayBackend>(recorded, std::move(recordedFrames));
+        auto rb = std::make_unique<ReplayBackend>(std::move(record));
         replayBackend = rb.get();
         backend = std::move(rb);
     } else if (wantWindow) {
@@ -218,6 +278,7 @@ int runGame(const AppOptions& o) {
     } else {
         backend = std::make_unique<HeadlessBackend>();
     }
+    if (!o.pauses.empty()) backend = std::make_unique<PausingBackend>(std::move(backend), o.pauses);
 
     // On the heap: the browser build hands the engine to the page, which outlives this call.
     auto ownedEngine = std::make_unique<Engine>(cfg, std::move(backend));
@@ -263,12 +324,16 @@ int runGame(const AppOptions& o) {
     int code = 0;
     if (replayBackend) {
         ReplayResult r = replay(engine, *replayBackend, o.frames, [&engine] { return stateHash(engine); });
+        for (const std::string& m : r.missed) std::cerr << "castra: replay: the action " << m << "\n";
         if (r.differsAt > 0) {
-            std::cerr << "castra: the replay differs from the record at frame " << r.differsAt << " (recorded hash "
-                      << hashText(r.recordedHash) << ", replayed " << hashText(r.replayedHash) << ")\n";
+            std::cerr << "castra: the replay differs from the record at "
+                      << (r.atEnd ? "the end of the run, after frame " : "frame ") << r.differsAt
+                      << " (recorded hash " << hashText(r.recordedHash) << ", replayed " << hashText(r.replayedHash)
+                      << ")\n";
             code = 3;
         } else {
-            std::cout << "replay: " << r.framesPlayed << " frames, " << r.hashesChecked << " hashes checked\n";
+            std::cout << "replay: " << r.framesPlayed << " frames, " << r.actionsTaken << " actions, "
+                      << r.hashesChecked << " hashes checked\n";
         }
     } else if (!o.script.empty()) {
         ScriptRunner runner(engine, script);
@@ -279,7 +344,10 @@ int runGame(const AppOptions& o) {
         if (code == 0 && o.frames > 0)
             while (engine.time().frameCount < o.frames && !engine.device().quitRequested()) engine.runFrame();
     } else if (o.autoplay) {
-        Autoplayer::run(engine, o.frames, &std::cout, o.turns);
+        ActionTaker taker;
+        if (!o.record.empty())
+            taker = [&recorder](const PlayerAction& a, std::string& why) { return recorder.take(a, why); };
+        Autoplayer::run(engine, o.frames, &std::cout, o.turns, std::move(taker));
     } else if (o.monkey) {
         Monkey::run(engine, o.seed, o.frames > 0 ? o.frames : Monkey::kDefaultFrames);
     } else if (o.frames > 0) {
@@ -297,6 +365,7 @@ int runGame(const AppOptions& o) {
 #endif
     }
 
+    recorder.finish();
     quiet.restore();
     if (!o.screenshot.empty()) {
         if (!saveScreenshot(engine.backend(), o.screenshot, err)) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace castra {
 
@@ -20,6 +21,11 @@ struct AppOptions {
     std::string screenshot;
     std::string record; // write every frame's input here
     std::string replay; // play a record back
+    // Headless: the application goes to the background at a frame for some frames (--pause-at F:N).
+    struct Break {
+        long at = 0, frames = 0;
+    };
+    std::vector<Break> pauses;
     std::string firstScene = "intro";
     std::string contentDir;
     bool printHash = false; // print the state hash when the run ends
@@ -32,6 +38,8 @@ struct AppOptions {
     std::string report;
 };
 
+// "900:120" into a frame of 1 or more and a length of 1 or more frames. False for anything else.
+bool parsePauseAt(const std::string& text, AppOptions::Break& out);
 // "1024x768" into a width and a height of 64 to 8192 each. False for anything else.
 bool parseWindowSize(const std::string& text, int& w, int& h);
 

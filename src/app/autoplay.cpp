@@ -62,7 +62,9 @@ int standing(int kind) {
 
 } // namespace
 
-Autoplayer::Autoplayer(Engine& engine, int turns) : engine_(engine), turns_(turns) {
+Autoplayer::Autoplayer(Engine& engine, int turns, ActionTaker taker)
+    : engine_(engine), taker_(std::move(taker)), turns_(turns) {
+    if (!taker_) taker_ = [&engine](const PlayerAction& a, std::string& why) { return takeAction(engine, a, why); };
     shots0_ = CombatTally::shots;
     hits0_ = CombatTally::hits;
     fires0_ = CombatTally::firesLit;
@@ -86,12 +88,25 @@ bool Autoplayer::visible(const std::string& objectName) const {
     return o && o->activeInHierarchy() && !o->destroyPending();
 }
 
+bool Autoplayer::act(PlayerAction::Kind kind, const GameObject* object, std::string handler) {
+    std::optional<PlayerAction> a = actionOn(engine_, kind, object, std::move(handler));
+    std::string why;
+    return a && taker_(*a, why);
+}
+
 bool Autoplayer::press(const std::string& objectName) {
     Scene* s = scene();
     GameObject* o = s ? s->FindAny(objectName) : nullptr;
     Button* b = o ? o->GetComponent<Button>() : nullptr;
     if (!b || !b->visible() || !b->interactable) return false;
-    return b->press();
+    return act(PlayerAction::Kind::Press, o);
+}
+
+bool Autoplayer::call(const std::string& binding) {
+    std::string obj, cls, handler;
+    Scene* s = scene();
+    Behaviour* b = s && parseHandlerBinding(binding, obj, cls, handler) && obj.empty() ? s->FindBehaviour(cls) : nullptr;
+    return b && act(PlayerAction::Kind::Call, b->gameObject(), binding);
 }
 
 bool Autoplayer::done() const {
@@ -229,10 +244,7 @@ void Autoplayer::buy(int kind, bool payJewels) {
             st->delay = kSettleAfterMove;
             return false;
         case 4: // try to confirm where it stands
-            if (!press("BuildingOK")) {
-                std::string err;
-                ScriptRunner::callHandler(engine_, "BuildingCreator.OK", err);
-            }
+            if (!press("BuildingOK")) call("BuildingCreator.OK");
             st->phase = 5;
             st->delay = 2;
             return false;
@@ -254,8 +266,7 @@ void Autoplayer::buy(int kind, bool payJewels) {
                 st->delay = 30;
                 return false;
             }
-            std::string err;
-            ScriptRunner::callHandler(engine_, kMoves[spiralMove(st->moves++)], err);
+            call(kMoves[spiralMove(st->moves++)]);
             st->phase = 4;
             st->delay = kSettleAfterMove;
             return false;
@@ -281,7 +292,7 @@ void Autoplayer::buy(int kind, bool payJewels) {
                 st->delay = 3;
             } else {
                 st->phase = 8; // off screen: the jewel button is pressed as its handler
-                invokeHandler(finish->gameObject(), "ConstructionFinishButton", "Finish");
+                act(PlayerAction::Kind::Call, finish->gameObject(), "ConstructionFinishButton.Finish");
             }
             return false;
         }
@@ -294,7 +305,7 @@ void Autoplayer::buy(int kind, bool payJewels) {
             if (GameObject* site = st->site.get()) {
                 // the tap met something else first: press the jewel button itself
                 if (auto* finish = site->GetComponentInChildren<ConstructionFinishButton>()) {
-                    invokeHandler(finish->gameObject(), "ConstructionFinishButton", "Finish");
+                    act(PlayerAction::Kind::Call, finish->gameObject(), "ConstructionFinishButton.Finish");
                     if (StatsState::crystals < st->crystalsBefore) {
                         ++report_.finishedWithJewels;
                         log("paid jewels for " + std::string(kKindNames[kind]) + " with its button");
@@ -410,8 +421,9 @@ std::string Autoplayer::summary() const {
     return out;
 }
 
-AutoplayReport Autoplayer::run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns) {
-    Autoplayer player(engine, turns);
+AutoplayReport Autoplayer::run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns,
+                               ActionTaker taker) {
+    Autoplayer player(engine, turns, std::move(taker));
     // Without a limit, a long cap: the plan ends long before it.
     const long limit = frameLimit > 0 ? frameLimit : 60L * 60 * 20 * (1 + std::max(0, turns));
     while (engine.time().frameCount < limit && !engine.device().quitRequested()) {

@@ -3,6 +3,9 @@
 // handlers a player uses. It opens the shop, buys a building of every kind and steers each
 // onto free ground with the pad's arrows until the confirm button takes it, pays jewels to
 // finish some constructions and waits for the others, and hires soldiers within the housing.
+// Its taps are input, queued as a script's; everything else it does goes through one
+// ActionTaker as a PlayerAction (a press, a call, a tap on an object), so that a recorder
+// can write it with its frame and a replay take it again there without the autoplayer.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/record.h"
 
 namespace castra {
 
@@ -42,7 +47,8 @@ struct AutoplayReport {
 class Autoplayer {
   public:
     // Plays the camp, then `turns` whole campaign turns (0: the camp only).
-    explicit Autoplayer(Engine& engine, int turns = 1);
+    // Its actions go through `taker` (takeAction when none).
+    explicit Autoplayer(Engine& engine, int turns = 1, ActionTaker taker = {});
     ~Autoplayer();
 
     // Acts between two frames (presses, taps, checks). False once the plan is over.
@@ -54,7 +60,8 @@ class Autoplayer {
     std::string summary() const;
 
     // Plays until the plan is over or `frameLimit` frames have run (0: a generous cap).
-    static AutoplayReport run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns = 1);
+    static AutoplayReport run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns = 1,
+                              ActionTaker taker = {});
 
   private:
     // One step of the plan: called once a frame until it says it is done.
@@ -79,10 +86,15 @@ class Autoplayer {
 
     // Presses a visible, interactable button of the named object, as a finger would.
     bool press(const std::string& objectName);
+    // Calls "Class.Handler" on the first active behaviour of that class, as its button would.
+    bool call(const std::string& binding);
+    // Every action that is not input: through the taker.
+    bool act(PlayerAction::Kind kind, const GameObject* object, std::string handler = {});
     bool visible(const std::string& objectName) const;
     Scene* scene() const;
 
     Engine& engine_;
+    ActionTaker taker_;
     std::vector<Task> tasks_;
     size_t next_ = 0;
     AutoplayReport report_;

@@ -120,8 +120,7 @@ void Autoplayer::tapArtillery() {
                 return; // one tap at a time: the next piece in a few frames
             }
             // Off the screen or under a panel: what the tap would do.
-            for (auto& c : piece->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) b->OnTap();
+            act(PlayerAction::Kind::Tap, piece);
         }
     }
 }
@@ -258,7 +257,6 @@ void Autoplayer::placePiece(int kind) {
         const int32_t owned = kind == 3 ? B::nOnager : B::nBallista;
         static constexpr const char* kMoves[4] = {"BuildingCreator.MoveNW", "BuildingCreator.MoveNE",
                                                   "BuildingCreator.MoveSE", "BuildingCreator.MoveSW"};
-        std::string err;
         switch (st->phase) {
         case 0:
             if (placed >= owned) return true;
@@ -268,7 +266,7 @@ void Autoplayer::placePiece(int kind) {
             return false;
         case 1:
             if (!bc->selectedBuilding.get()) return true; // refused (the mana, most likely)
-            if (!press("BuildingOK")) ScriptRunner::callHandler(engine_, "BuildingCreator.OK", err);
+            if (!press("BuildingOK")) call("BuildingCreator.OK");
             st->phase = 2;
             st->delay = 2;
             return false;
@@ -283,7 +281,7 @@ void Autoplayer::placePiece(int kind) {
                 return true;
             }
             // Away from the village, along the army's way in.
-            ScriptRunner::callHandler(engine_, kMoves[st->moves++ % 2 == 0 ? 3 : 0], err);
+            call(kMoves[st->moves++ % 2 == 0 ? 3 : 0]);
             st->phase = 1;
             st->delay = 3;
             return false;

@@ -398,7 +398,7 @@ void ReplayBackend::pollEvents(Engine& engine) {
 namespace {
 
 // Pauses, resumes and actions, in their order; an action that cannot be taken is told.
-void playBetween(Engine& engine, const std::vector<Between>& list, long frame, ReplayResult& r) {
+void playBetween(Engine& engine, const std::vector<Between>& list, const std::string& where, ReplayResult& r) {
     for (const Between& b : list) {
         if (b.kind != Between::Kind::Act) {
             engine.applicationPause(b.kind == Between::Kind::Pause);
@@ -408,7 +408,7 @@ void playBetween(Engine& engine, const std::vector<Between>& list, long frame, R
         if (takeAction(engine, b.action, why)) {
             ++r.actionsTaken;
         } else {
-            std::string line = "before frame " + std::to_string(frame) + ": " + why;
+            std::string line = where + ": " + why;
             engine.log().line("Replay: the action " + line);
             r.missed.push_back(line);
         }
@@ -431,7 +431,8 @@ ReplayResult replay(Engine& engine, ReplayBackend& backend, long frameLimit, con
     };
     while (!backend.finished() && !engine.device().quitRequested()) {
         if (frameLimit > 0 && engine.time().frameCount >= frameLimit) return r;
-        playBetween(engine, backend.beforeNext(), engine.time().frameCount + 1, r);
+        if (const std::vector<Between>& next = backend.beforeNext(); !next.empty())
+            playBetween(engine, next, "before frame " + std::to_string(engine.time().frameCount + 1), r);
         engine.runFrame();
         ++r.framesPlayed;
         const RecordedFrame* f = backend.current();
@@ -440,7 +441,7 @@ ReplayResult replay(Engine& engine, ReplayBackend& backend, long frameLimit, con
     // The end of the run: what came after its last frame, then its state.
     const std::optional<RecordEnd>& end = backend.end();
     if (!backend.finished() || !end || engine.time().frameCount != end->frames) return r;
-    playBetween(engine, end->after, end->frames + 1, r);
+    playBetween(engine, end->after, "after the last frame, " + std::to_string(end->frames), r);
     if (end->hash && differs(*end->hash, end->frames)) r.atEnd = true;
     return r;
 }

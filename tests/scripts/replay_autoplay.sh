@@ -1,0 +1,66 @@
+# The campaign autoplay recorded and replayed without the autoplayer: its presses, handler calls
+# and taps are in the record, so the replay in a fresh data folder reaches every hash of the
+# run, pauses and all; one press changed (its frame or its button) is caught at the first hash
+# after it, and a damaged action is refused with its line.
+source "$(dirname "$0")/lib.bash"
+source "$(dirname "$0")/replay_lib.bash"
+
+# The campaign autoplay of two turns, the application in the background three times (while the
+# camp is built, during the first raid and in the first village), replayed in a fresh data
+# folder without the autoplayer: every hash checked, the end's too.
+record auto --autoplay --turns 2 --pause-at 900:120 --pause-at 20000:45 --pause-at 30000:30
+grep -q '^  outcome: 2 of 2 turns played' "$WORK/auto.out" || fail "the autoplay did not play two turns: $(tail -3 "$WORK/auto.out")"
+read -r frames acts hashes pauses <<< "$(python3 - "$WORK/auto.rec" <<'PY'
+import json, sys
+js = [json.loads(l) for l in open(sys.argv[1])]
+acts = sum(isinstance(a, dict) for j in js for a in j.get("before", []))
+pauses = [(j["f"], e) for j in js for e in j.get("in", [])]
+print(js[-1]["end"], acts, sum("hash" in j for j in js), ",".join(f"{f}{e[0]}" for f, e in pauses))
+PY
+)"
+[ "$pauses" = "900p,1020r,20000p,20045r,30000p,30030r" ] || fail "the pauses in the record: $pauses"
+[ "$hashes" = $((frames / 600 + 1)) ] || fail "$hashes hashes in a record of $frames frames"
+grep -q '"act":"press"' "$WORK/auto.rec" && grep -q '"act":"call"' "$WORK/auto.rec" || fail "no presses or calls recorded"
+replay "$WORK/auto.rec" auto
+[ "$code" = 0 ] || fail "the autoplay's replay: $(tail -3 "$WORK/auto.err")"
+grep -q "^replay: $frames frames, $acts actions, $hashes hashes checked\$" "$WORK/auto.play" \
+  || fail "the autoplay's replay checked less: $(cat "$WORK/auto.play") of $frames frames, $acts actions, $hashes hashes"
+same_hash auto auto
+grep -q 'replay: the action' "$WORK/auto.err" && fail "an action of the faithful replay was not taken: $(grep -m1 'replay: the action' "$WORK/auto.err")"
+
+# One press of the autoplayer changed: the first hire a frame later, or on the centurions'
+# button (its place read from a later press of it); and every action left out, as the record of
+# an autoplayer that pressed handlers behind the record's back. Each is caught at frame 600
+# (the records are cut after frame 1200: reading the rest takes long under the sanitizer).
+first_hire='j, a = next(actions("press", "HireLegionButton")); assert j["f"] < 600, j["f"]'
+edit "$WORK/auto.rec" "$WORK/later.rec" "$first_hire"'
+j["before"].remove(a); frame[j["f"] + 1]["before"].insert(0, a); del js[1201:]'
+edit "$WORK/auto.rec" "$WORK/other.rec" "$first_hire"'
+_, cent = next(actions("press", "HireCentButton")); a["object"], a["at"] = cent["object"], cent["at"]; del js[1201:]'
+edit "$WORK/auto.rec" "$WORK/none.rec" '
+del js[1201:]
+for j, a in list(actions()): j["before"].remove(a)'
+for broken in later other none; do
+  replay "$WORK/$broken.rec" "$broken"
+  [ "$code" = 3 ] || fail "$broken: a changed press must stop the replay with exit 3, not $code"
+  grep -q "differs from the record at frame 600 " "$WORK/$broken.err" || fail "$broken: not caught at 600: $(tail -2 "$WORK/$broken.err")"
+done
+grep -q 'replay: the action' "$WORK/other.err" && fail "the centurions' button was not pressed: $(grep -m1 'replay: the action' "$WORK/other.err")"
+
+# The end is checked too: a run cut short at frame 1000 with its last step of the pad (after
+# frame 600, the last hash before the end) left out is caught after its last frame.
+record short --autoplay --turns 2 --frames 1000
+edit "$WORK/short.rec" "$WORK/noend.rec" '
+j, a = list(actions("call"))[-1]; assert j["f"] > 600 and "Move" in a["handler"], (j["f"], a); j["before"].remove(a)'
+replay "$WORK/noend.rec" noend
+[ "$code" = 3 ] && grep -q "differs from the record at the end of the run, after frame 1000 " "$WORK/noend.err" \
+  || fail "the last step of the pad left out: $code $(tail -1 "$WORK/noend.err")"
+
+# A damaged action.
+line=$(grep -n -m1 '"act":"call"' "$WORK/short.rec" | cut -d: -f1)
+sed "${line}s/\"act\":\"call\"/\"act\":\"kick\"/" "$WORK/short.rec" > "$WORK/badact.rec"
+replay "$WORK/badact.rec" badact
+[ "$code" = 2 ] && grep -q "badact.rec:$line: an action is a press, a call or a tap" "$WORK/badact.err" \
+  || fail "a damaged action: $code $(cat "$WORK/badact.err")"
+
+echo ok

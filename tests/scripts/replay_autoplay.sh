@@ -5,10 +5,10 @@
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/replay_lib.bash"
 
-# The campaign autoplay of two turns, the application in the background three times (while the
-# camp is built, during the first raid and in the first village), replayed in a fresh data
-# folder without the autoplayer: every hash checked, the end's too.
-record auto --autoplay --turns 2 --pause-at 900:120 --pause-at 20000:45 --pause-at 30000:30
+# The campaign autoplay of two turns, the application in the background three times (as the
+# game plays today: while the camp is built, in the first raid and in the first village),
+# replayed in a fresh data folder without the autoplayer: every hash checked, the end's too.
+record auto --autoplay --turns 2 --pause-at 900:120 --pause-at 17000:45 --pause-at 30000:30
 grep -q '^  outcome: 2 of 2 turns played' "$WORK/auto.out" || fail "the autoplay did not play two turns: $(tail -3 "$WORK/auto.out")"
 read -r frames acts hashes pauses <<< "$(python3 - "$WORK/auto.rec" <<'PY'
 import json, sys
@@ -18,7 +18,7 @@ pauses = [(j["f"], e) for j in js for e in j.get("in", [])]
 print(js[-1]["end"], acts, sum("hash" in j for j in js), ",".join(f"{f}{e[0]}" for f, e in pauses))
 PY
 )"
-[ "$pauses" = "900p,1020r,20000p,20045r,30000p,30030r" ] || fail "the pauses in the record: $pauses"
+[ "$pauses" = "900p,1020r,17000p,17045r,30000p,30030r" ] || fail "the pauses in the record: $pauses"
 [ "$hashes" = $((frames / 600 + 1)) ] || fail "$hashes hashes in a record of $frames frames"
 grep -q '"act":"press"' "$WORK/auto.rec" && grep -q '"act":"call"' "$WORK/auto.rec" || fail "no presses or calls recorded"
 replay "$WORK/auto.rec" auto
@@ -47,14 +47,14 @@ for broken in later other none; do
 done
 grep -q 'replay: the action' "$WORK/other.err" && fail "the centurions' button was not pressed: $(grep -m1 'replay: the action' "$WORK/other.err")"
 
-# The end is checked too: a run cut short at frame 1000 with its last step of the pad (after
-# frame 600, the last hash before the end) left out is caught after its last frame.
+# The end is checked too: in a run cut short at frame 1000, the application sent to the
+# background and back before frame 900 (after 600, the last hash before the end; the pause
+# restarts the director's clocks) is caught after its last frame.
 record short --autoplay --turns 2 --frames 1000
-edit "$WORK/short.rec" "$WORK/noend.rec" '
-j, a = list(actions("call"))[-1]; assert j["f"] > 600 and "Move" in a["handler"], (j["f"], a); j["before"].remove(a)'
+edit "$WORK/short.rec" "$WORK/noend.rec" 'frame[900]["before"][:0] = ["pause", "resume"]'
 replay "$WORK/noend.rec" noend
 [ "$code" = 3 ] && grep -q "differs from the record at the end of the run, after frame 1000 " "$WORK/noend.err" \
-  || fail "the last step of the pad left out: $code $(tail -1 "$WORK/noend.err")"
+  || fail "a pause put in after the last hash: $code $(tail -1 "$WORK/noend.err")"
 
 # A damaged action.
 line=$(grep -n -m1 '"act":"call"' "$WORK/short.rec" | cut -d: -f1)

@@ -7,6 +7,7 @@
 #include "camp/camp_layout.h"
 #include "camp/footprint.h"
 #include "camp/grid.h"
+#include "camp/pad_layout.h"
 #include "combat/artillery.h"
 #include "combat/building_details.h"
 #include "economy/construction.h"
@@ -88,6 +89,7 @@ void BuildingCreator::describe(Fields& f) {
     f.field("grassi", grassi);
     f.field("pivotCorrection", pivotCorrection);
     f.field("displacedonZ", displacedonZ);
+    f.field("padClearOf", padClearOf);
     f.field("currentSelection", currentSelection);
     f.field("isReselect", isReselect);
     f.field("inCollision", inCollision);
@@ -273,18 +275,65 @@ void BuildingCreator::clearSelection() {
     chosenEntry_ = -1;
 }
 
-// The arrows keep their offsets from the pad while it moves.
+// The pad's arrows, laid out on the screen around the building (see pad_layout.h): the same
+// size at every zoom, clear of the HUD, of the pad's own buttons and of each other. Without a
+// view they stand at their offsets in the world.
 void BuildingCreator::placeArrows() {
     GameObject* pad = MovingPad.get();
     if (!pad) return;
-    for (const char* tag : kArrowTags) {
-        Vec2 off;
-        if (!grid::arrowOffset(grassi, tag, off)) continue;
-        for (GameObject* a : scene().FindGameObjectsWithTag(tag)) {
-            Vec3 p = pad->position();
-            a->setPosition({p.x + off.x, p.y + off.y, a->position().z});
+    std::array<Vec2, 4> offsets;
+    for (size_t i = 0; i < offsets.size(); ++i)
+        if (!grid::arrowOffset(grassi, kArrowTags[i], offsets[i])) return;
+    const Vec3 p = pad->position();
+    Camera2D* cam = scene().mainCamera();
+    const float sw = static_cast<float>(input().screenWidth()), sh = static_cast<float>(input().screenHeight());
+    const float k = cam && sw > 0 && sh > 0 ? cam->pixelsPerUnit(sw, sh) : 0;
+    if (!(k > 0) || !std::isfinite(k)) {
+        for (size_t i = 0; i < offsets.size(); ++i)
+            for (GameObject* a : scene().FindGameObjectsWithTag(kArrowTags[i]))
+                a->setPosition({p.x + offsets[i].x, p.y + offsets[i].y, a->position().z});
+        return;
+    }
+    std::array<Vec2, 4> onScreen;
+    for (size_t i = 0; i < offsets.size(); ++i) onScreen[i] = {offsets[i].x * k, -offsets[i].y * k};
+    const float ui = Widget::uiScale(sw, sh);
+    const float side = kArrowSide * ui;
+    const Rect free = pad::freeArea({0, 0, sw, sh}, padKeepsClearOf(sw, sh), kArrowGap * ui);
+    const auto squares = pad::arrangeArrows(cam->worldToScreen(p.xy(), sw, sh), onScreen, side, kArrowGap * ui, free);
+    for (size_t i = 0; i < squares.size(); ++i) {
+        const Rect& r = squares[i];
+        const Vec2 at = cam->screenToWorld({r.x + r.w / 2, r.y + r.h / 2}, sw, sh);
+        for (GameObject* a : scene().FindGameObjectsWithTag(kArrowTags[i])) {
+            a->setPosition({at.x, at.y, a->position().z});
+            if (auto* sp = a->GetComponent<Sprite>()) sp->width = sp->height = side / k;
+            if (auto* c = a->GetComponent<Collider>(); c && c->radius != side / 2 / k) {
+                c->radius = side / 2 / k;
+                c->shapeChanged();
+            }
         }
     }
+}
+
+std::vector<Rect> BuildingCreator::padKeepsClearOf(float sw, float sh) {
+    std::vector<Rect> out;
+    auto add = [&](GameObject* o) {
+        if (!o || !o->activeInHierarchy()) return;
+        for (Widget* w : o->GetComponentsInChildren<Widget>())
+            if (w->visible()) out.push_back(w->screenRect(sw, sh));
+    };
+    add(BuildingSelectedPanel.get());
+    size_t at = 0;
+    while (at < padClearOf.size()) {
+        const size_t end = std::min(padClearOf.find(' ', at), padClearOf.size());
+        if (end > at) add(scene().FindAny(padClearOf.substr(at, end - at)));
+        at = end + 1;
+    }
+    return out;
+}
+
+void BuildingCreator::OnGUI() {
+    // After the frame's moves, pans and zooms: the arrows as the player will see them.
+    if (MovingPad && MovingPad->activeSelf()) placeArrows();
 }
 
 // ---- buying
@@ -403,7 +452,6 @@ void BuildingCreator::SelectObject(const std::string& tag) {
     selectedBuilding = found;
     GameObject* pad = MovingPad.get();
     show(pad, true);
-    placeArrows();
     // A new building starts in the middle of the view (the anchor when there is no camera).
     Vec2 anchor = DummyObj ? DummyObj->position().xy() : Vec2{};
     if (Camera2D* cam = scene().mainCamera()) anchor = cam->gameObject()->position().xy();
@@ -419,6 +467,7 @@ void BuildingCreator::SelectObject(const std::string& tag) {
     if (GameObject* g = selectedGrass.get()) g->setParent(found);
     setPause(true);
     if (pad) findFreeGround();
+    placeArrows();
     Move(-1);
 }
 

@@ -29,6 +29,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnGUI() override;
 
     // The shop's offers.
     void OnBuild0() { build(0); }
@@ -114,6 +115,13 @@ public:
     int32_t grassi = 3;
     bool pivotCorrection = false;
     bool displacedonZ = false;
+    // The objects of the head-up display whose widgets the pad's arrows keep clear of, by name,
+    // separated by spaces (names the scene lacks are passed over); the pad's own panel always.
+    std::string padClearOf;
+    // The arrows' side and the least room between two of them, or between one and the HUD, in
+    // pixels of the 1280 x 720 reference screen.
+    static constexpr float kArrowSide = 76;
+    static constexpr float kArrowGap = 8;
 
     // Working state.
     int32_t currentSelection = 0;
@@ -163,6 +171,7 @@ private:
     GameObject* makeFrom(int32_t slot, Vec3 at);
     GameObject* makeFootprint(int32_t kind, Vec3 at);
     void placeArrows();
+    std::vector<Rect> padKeepsClearOf(float sw, float sh);
     // The village battlefield's test of the ground under the pad, shown on the footprint.
     void testVillageGround();
     // The camera comes after the pad when it nears the edge of the screen.

@@ -91,10 +91,10 @@ bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out) {
         Vec2 three, four;
     };
     static constexpr Row rows[] = {
-        {"NE", {+320, +200}, {+666, +472}},
-        {"NW", {-320, +200}, {-232, +430}},
-        {"SE", {+320, -200}, {+620, -160}},
-        {"SW", {-320, -200}, {-320, -186}},
+        {"NE", {+320, +200}, {+427, +267}},
+        {"NW", {-320, +200}, {-427, +267}},
+        {"SE", {+320, -200}, {+427, -267}},
+        {"SW", {-320, -200}, {-427, -267}},
     };
     if (grassi != 3 && grassi != 4) return false;
     for (const Row& r : rows)

@@ -49,8 +49,10 @@ Vec2 nearestSteps(Vec2 offset, int32_t gridx, int32_t gridy);
 // below 2 units; the reach is held to 30 (a square of 61 half cells, 1861 spots).
 std::vector<Vec2> searchOrder(int32_t gridx, int32_t gridy, int reach);
 
-// Where a direction arrow ("NE", "NW", "SE", "SW") stands relative to the pad for a footprint
-// of 3 or 4 tiles. False for any other size or tag (the arrow stays where it is).
+// Where a direction arrow ("NE", "NW", "SE", "SW") would stand relative to the pad for a
+// footprint of 3 or 4 tiles, at the view's scale: on the footprint's diagonals, just beyond its
+// edges, (320, 200) for 3 tiles and 4/3 of that for 4 (the footprint is centred on the pad). The
+// pad's layout then keeps them clear of the HUD. False for any other size or tag.
 bool arrowOffset(int32_t grassi, std::string_view tag, Vec2& out);
 
 // The village battlefield's overlap test: a spot overlaps a registry entry closer than 380 in

@@ -84,8 +84,8 @@ TEST(Grid, ArrowsStandAroundThePadBySize) {
         Vec2 at;
     };
     for (const Row& r : {Row{3, "NE", {320, 200}}, Row{3, "NW", {-320, 200}}, Row{3, "SE", {320, -200}},
-                         Row{3, "SW", {-320, -200}}, Row{4, "NE", {666, 472}}, Row{4, "NW", {-232, 430}},
-                         Row{4, "SE", {620, -160}}, Row{4, "SW", {-320, -186}}}) {
+                         Row{3, "SW", {-320, -200}}, Row{4, "NE", {427, 267}}, Row{4, "NW", {-427, 267}},
+                         Row{4, "SE", {427, -267}}, Row{4, "SW", {-427, -267}}}) {
         Vec2 out;
         ASSERT_TRUE(grid::arrowOffset(r.size, r.tag, out)) << r.size << r.tag;
         EXPECT_EQ(out, r.at) << r.size << r.tag;

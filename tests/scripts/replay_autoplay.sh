@@ -40,10 +40,14 @@ _, cent = next(actions("press", "HireCentButton")); a["object"], a["at"] = cent[
 edit "$WORK/auto.rec" "$WORK/none.rec" '
 del js[1201:]
 for j, a in list(actions()): j["before"].remove(a)'
-for broken in later other none; do
-  replay "$WORK/$broken.rec" "$broken"
-  [ "$code" = 3 ] || fail "$broken: a changed press must stop the replay with exit 3, not $code"
-  grep -q "differs from the record at frame 600 " "$WORK/$broken.err" || fail "$broken: not caught at 600: $(tail -2 "$WORK/$broken.err")"
+# And the first pause and resume of the window left out: caught at 1200, the first hash after
+# the resume (the pause restarts the director's clocks).
+edit "$WORK/auto.rec" "$WORK/nopause.rec" 'frame[900]["in"] = []; frame[1020]["in"] = []; del js[1201:]'
+for broken in later:600 other:600 none:600 nopause:1200; do
+  name=${broken%:*} at=${broken#*:}
+  replay "$WORK/$name.rec" "$name"
+  [ "$code" = 3 ] || fail "$name: the changed record must stop the replay with exit 3, not $code"
+  grep -q "differs from the record at frame $at " "$WORK/$name.err" || fail "$name: not caught at $at: $(tail -2 "$WORK/$name.err")"
 done
 grep -q 'replay: the action' "$WORK/other.err" && fail "the centurions' button was not pressed: $(grep -m1 'replay: the action' "$WORK/other.err")"
 

@@ -65,6 +65,7 @@ ContactFinder::Id ContactFinder::allocate() {
         id = static_cast<Id>(proxies_.size());
         proxies_.emplace_back();
         hot_.emplace_back();
+        marks_.emplace_back();
     }
     hot_[id].alive = true;
     Proxy& p = proxies_[id];
@@ -144,10 +145,14 @@ void ContactFinder::remove(Id id, std::vector<Pair>& ended) {
     Proxy& p = proxies_[id];
     Hot& h = hot_[id];
     if (!h.alive) return;
-    for (const Link& l : p.links) {
-        ended.push_back(ordered(id, l.other));
-        auto& theirs = proxies_[l.other].links;
-        theirs.erase(std::find_if(theirs.begin(), theirs.end(), [&](const Link& x) { return x.other == id; }));
+    for (Id other : p.links) {
+        const Pair pair = ordered(id, other);
+        ended.push_back(pair);
+        auto& theirs = proxies_[other].links;
+        theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), id));
+        auto it = std::lower_bound(touching_.begin(), touching_.end(), pair,
+                                   [](const Touch& t, const Pair& v) { return t.pair < v; });
+        touching_.erase(it);
     }
     p.links.clear();
     if (h.big) {
@@ -181,9 +186,9 @@ void ContactFinder::move(Id id, b2Vec2 position) {
 }
 
 void ContactFinder::markMoved(Id id) {
-    Hot& h = hot_[id];
-    if (h.moved) return;
-    h.moved = true;
+    Mark& k = marks_[id];
+    if (k.moved) return;
+    k.moved = true;
     moved_.push_back(id);
 }
 
@@ -191,13 +196,36 @@ void ContactFinder::step() {
     ++stepCount_;
     begun_.clear();
     ended_.clear();
-    // A pair of which both sides moved is looked at once, by the side with the higher id.
+    // When most small shapes moved, the cells are swept once for the pairs among small shapes
+    // instead of each moved shape looking through its own cells.
+    int movedSmall = 0;
     for (Id m : moved_)
-        if (hot_[m].alive) collide(m);
-    for (Id m : moved_) hot_[m].moved = false;
+        if (hot_[m].alive && !hot_[m].big) ++movedSmall;
+    const bool sweep = movedSmall * 2 > liveSmall_;
+    // A pair of which both sides moved is looked at once, by the side with the lower id.
+    for (Id m : moved_)
+        if (hot_[m].alive) collide(m, sweep);
+    if (sweep) sweepCells();
+    for (Id m : moved_) marks_[m].moved = false;
     moved_.clear();
     std::sort(begun_.begin(), begun_.end());
     std::sort(ended_.begin(), ended_.end());
+    if (begun_.empty() && ended_.empty()) return;
+    // The pairs that ended leave the list and those that began join it, in order. Every pair
+    // that ended was in it.
+    merged_.clear();
+    auto b = begun_.begin();
+    auto e = ended_.begin();
+    for (const Touch& t : touching_) {
+        for (; b != begun_.end() && *b < t.pair; ++b) merged_.push_back({*b, stepCount_});
+        if (e != ended_.end() && *e == t.pair) {
+            ++e;
+            continue;
+        }
+        merged_.push_back(t);
+    }
+    for (; b != begun_.end(); ++b) merged_.push_back({*b, stepCount_});
+    touching_.swap(merged_);
 }
 
 bool ContactFinder::overlap(Id a, Id b) const {
@@ -212,29 +240,31 @@ bool ContactFinder::shapesOverlap(Id a, Id b) const {
     return b2TestOverlap(shapeOf(a), 0, shapeOf(b), 0, at(p.position), at(q.position));
 }
 
-void ContactFinder::collide(Id m) {
+void ContactFinder::collide(Id m, bool sweep) {
     Proxy& p = proxies_[m];
     Hot& h = hot_[m];
     // The pairs it was in: still touching?
     for (size_t k = 0; k < p.links.size();) {
-        Id x = p.links[k].other;
-        if ((hot_[x].moved && x < m) || overlap(m, x)) {
+        Id x = p.links[k];
+        if ((x < m && marks_[x].moved) || overlap(m, x)) {
             ++k;
             continue;
         }
         ended_.push_back(ordered(m, x));
         auto& theirs = proxies_[x].links;
-        theirs.erase(std::find_if(theirs.begin(), theirs.end(), [&](const Link& l) { return l.other == m; }));
+        theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), m));
         p.links.erase(p.links.begin() + static_cast<std::ptrdiff_t>(k));
     }
     // New partners near it. A shape met in several cells is looked at once.
     if (++query_ == 0) {
-        for (Hot& o : hot_) o.seen = 0;
+        for (Mark& k : marks_) k.seen = 0;
         query_ = 1;
     }
-    h.seen = query_;
+    marks_[m].seen = query_;
     const CellRange r = h.big ? rangeOf(h.box) : p.cells;
-    if (!h.big || r.cells() <= liveSmall_) {
+    if (!h.big && sweep) {
+        // Its small partners are found by the sweep.
+    } else if (!h.big || r.cells() <= liveSmall_) {
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t y = r.y0; y <= r.y1; ++y)
                 if (const Cell* c = findCell(x, y))
@@ -249,10 +279,11 @@ void ContactFinder::collide(Id m) {
 }
 
 inline void ContactFinder::consider(Id self, Id other) {
-    Hot& o = hot_[other];
-    if (o.seen == query_) return;
-    o.seen = query_;
-    if (o.moved && other < self) return; // that one looks at this pair itself
+    Mark& k = marks_[other];
+    if (k.seen == query_) return;
+    k.seen = query_;
+    if (other < self && k.moved) return; // that one looks at this pair itself
+    const Hot& o = hot_[other];
     const Hot& h = hot_[self];
     if (!b2TestOverlap(h.box, o.box)) return;
     if (!layers_(h.layer, o.layer)) return;
@@ -262,18 +293,56 @@ inline void ContactFinder::consider(Id self, Id other) {
     begun_.push_back(ordered(self, other));
 }
 
+// Every pair of small shapes sharing a cell, of which at least one moved. A pair sharing
+// several cells is looked at in one: the cell of the low corner of where their boxes meet. Who
+// looks at it, and so the order of the overlap test, is as in collide().
+void ContactFinder::sweepCells() {
+    std::vector<Id>& ids = sweepIds_;
+    for (const Cell& c : cells_) {
+        if (c.count == kFreeSlot || c.count < 2) continue;
+        const int32_t x = static_cast<int32_t>(uint32_t(c.key >> 32));
+        const int32_t y = static_cast<int32_t>(uint32_t(c.key));
+        const Id* first = c.ids;
+        uint32_t n = c.count;
+        if (n > kInline) {
+            ids.assign(c.ids, c.ids + kInline);
+            ids.insert(ids.end(), more_[c.more].begin(), more_[c.more].end());
+            first = ids.data();
+        }
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            const Id a = first[i];
+            const bool aMoved = marks_[a].moved;
+            const b2AABB& aBox = hot_[a].box;
+            for (uint32_t j = i + 1; j < n; ++j) {
+                const Id b = first[j];
+                const bool bMoved = marks_[b].moved;
+                if (!aMoved && !bMoved) continue;
+                const b2AABB& bBox = hot_[b].box;
+                if (!b2TestOverlap(aBox, bBox)) continue;
+                if (cellOf(std::max(aBox.lowerBound.x, bBox.lowerBound.x)) != x ||
+                    cellOf(std::max(aBox.lowerBound.y, bBox.lowerBound.y)) != y)
+                    continue;
+                const Id self = aMoved && bMoved ? std::min(a, b) : aMoved ? a : b;
+                const Id other = self == a ? b : a;
+                if (!layers_(hot_[self].layer, hot_[other].layer)) continue;
+                if (touching(self, other)) continue;
+                if (!shapesOverlap(self, other)) continue;
+                link(self, other);
+                begun_.push_back(ordered(self, other));
+            }
+        }
+    }
+}
+
 bool ContactFinder::touching(Id a, Id b) const {
     const auto& links = proxies_[a].links;
-    auto it = std::lower_bound(links.begin(), links.end(), b, [](const Link& l, Id v) { return l.other < v; });
-    return it != links.end() && it->other == b;
+    return std::binary_search(links.begin(), links.end(), b);
 }
 
 void ContactFinder::link(Id a, Id b) {
     auto add = [&](Id self, Id other) {
         auto& links = proxies_[self].links;
-        auto it = std::lower_bound(links.begin(), links.end(), other,
-                                   [](const Link& l, Id v) { return l.other < v; });
-        links.insert(it, Link{other, stepCount_});
+        links.insert(std::lower_bound(links.begin(), links.end(), other), other);
     };
     add(a, b);
     add(b, a);

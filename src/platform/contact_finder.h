@@ -7,6 +7,9 @@
 // Small shapes sit in every grid cell their box covers. Shapes too big for that (a sea edge, a
 // whole-map obstacle) sit in a short list of their own that every moving shape also looks at.
 // Still shapes cost nothing: only a shape that moved (or was just added) looks for partners.
+// When few shapes moved, each looks through the cells it stands in; when most did (a battle),
+// the cells are swept once instead and every pair sharing one is looked at in a single place.
+// Either way the same pairs are found, with the overlap test asked in the same order.
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
@@ -53,11 +56,7 @@ public:
 
     // Every pair touching now, in order, with whether it began at the last step.
     template <class F> void forEachTouching(F&& f) const {
-        for (Id i = 0; i < proxies_.size(); ++i) {
-            if (!hot_[i].alive) continue;
-            for (const Link& l : proxies_[i].links)
-                if (l.other > i) f(Pair{i, l.other}, l.began == stepCount_);
-        }
+        for (const Touch& t : touching_) f(t.pair, t.began == stepCount_);
     }
     bool touching(Id a, Id b) const;
 
@@ -81,8 +80,8 @@ public:
     int count() const { return live_; }
 
 private:
-    struct Link {
-        Id other;
+    struct Touch {
+        Pair pair;
         uint64_t began; // the step at which the pair began
     };
     struct CellRange {
@@ -95,19 +94,22 @@ private:
     struct Hot {
         b2AABB box{};
         b2Vec2 position{0, 0};
-        float radius = 0;   // of a circle
-        uint32_t seen = 0;  // the query that last looked at it
+        float radius = 0; // of a circle
         int32_t layer = 0;
         bool alive = false;
-        bool moved = false;
         bool big = false;
         bool isCircle = true;
+    };
+    // What turns most candidates down before their boxes are read, in a small array of its own.
+    struct Mark {
+        uint32_t seen = 0; // the query that last looked at it
+        bool moved = false;
     };
     struct Proxy {
         b2CircleShape circle;
         b2PolygonShape polygon;
         CellRange cells;         // the cells it stands in (small shapes)
-        std::vector<Link> links; // sorted by other
+        std::vector<Id> links;   // the shapes it touches, in order
     };
 
     Id allocate();
@@ -115,7 +117,8 @@ private:
     void computeBox(Id id);
     static CellRange rangeOf(const b2AABB& box);
     void markMoved(Id id);
-    void collide(Id id);
+    void collide(Id id, bool sweep);
+    void sweepCells();
     void consider(Id self, Id other);
     bool overlap(Id a, Id b) const;
     bool shapesOverlap(Id a, Id b) const;
@@ -151,11 +154,15 @@ private:
 
     LayerTest layers_;
     std::vector<Hot> hot_;
+    std::vector<Mark> marks_;
     std::vector<Proxy> proxies_;
     std::vector<Id> free_;
     std::vector<Id> moved_;
     std::vector<Id> big_;
     std::vector<Pair> begun_, ended_;
+    // Every pair touching, in order: what the per-shape lists say, kept in one place so that
+    // the continues are read in one sweep.
+    std::vector<Touch> touching_, merged_;
     uint64_t stepCount_ = 0;
     uint32_t query_ = 0;
     int live_ = 0;
@@ -165,6 +172,7 @@ private:
     size_t used_ = 0; // slots holding a cell, empty or not
     std::vector<std::vector<Id>> more_;
     std::vector<uint32_t> freeMore_;
+    std::vector<Id> sweepIds_;
 };
 
 } // namespace castra

@@ -273,10 +273,13 @@ SideBySide runSideBySide(uint64_t seed, int steps) {
     SideBySide run;
     for (int step = 0; step < steps; ++step) {
         // Between steps: things move, bounce off the edges, now and then jump, are switched off
-        // and on, deactivated and activated, destroyed and made anew.
+        // and on, deactivated and activated, destroyed and made anew. For a third of the time
+        // only one mover in five goes on moving: the finder looks for partners one way when few
+        // shapes moved and another when most did, and both are held to Box2D.
+        const bool lull = (step / 100) % 3 == 2;
         for (Thing& t : things) {
             if (!t.alive) continue;
-            t.at = t.at + t.velocity;
+            if (!lull || t.ref % 5 == 0) t.at = t.at + t.velocity;
             if (std::fabs(t.at.x) > 1300) t.velocity.x = -t.velocity.x;
             if (std::fabs(t.at.y) > 1000) t.velocity.y = -t.velocity.y;
             if (rnd.Range(0, 2000) == 0) t.at = {rnd.Range(-1200.0f, 1200.0f), rnd.Range(-900.0f, 900.0f)};

@@ -74,13 +74,19 @@ public:
         EXPECT_EQ(ended, expected) << "the pairs of a shape taken out";
         for (const Pair& p : expected) touching_.erase(p);
         shapes_[id].alive = false;
+        std::vector<Pair> listed;
+        finder_.forEachTouching([&](Pair p, bool) { listed.push_back(p); });
+        EXPECT_EQ(listed, std::vector<Pair>(touching_.begin(), touching_.end())) << "the pairs left when a shape is taken out";
     }
 
-    // Moves, takes out and puts in as the scene says, steps, and compares.
+    // Moves, takes out and puts in as the scene says, steps, and compares. Every third step
+    // only a few shapes move, the others all of them: the finder looks for partners one way
+    // when few moved and another when most did, and the pairs must not care.
     void step(const Scene& s, int n) {
+        const float moving = n % 3 == 0 ? 0.2f : 1.0f;
         for (ContactFinder::Id id = 0; id < shapes_.size(); ++id) {
             Shape& sh = shapes_[id];
-            if (!sh.alive || sh.big) continue;
+            if (!sh.alive || sh.big || rnd_.value() > moving) continue;
             if (rnd_.value() < s.wander) {
                 // Far off, and back again the next time.
                 sh.at = sh.away ? b2Vec2(rnd_.Range(-s.half, s.half), rnd_.Range(-s.half, s.half))

@@ -197,11 +197,13 @@ void ContactFinder::step() {
     begun_.clear();
     ended_.clear();
     // When most small shapes moved, the cells are swept once for the pairs among small shapes
-    // instead of each moved shape looking through its own cells.
-    int movedSmall = 0;
+    // instead of each moved shape looking through its own cells; unless the table of cells is
+    // far bigger than the shapes need (a crowd that has thinned out), when the sweep would
+    // cost more than the search it saves.
+    size_t movedSmall = 0;
     for (Id m : moved_)
         if (hot_[m].alive && !hot_[m].big) ++movedSmall;
-    const bool sweep = movedSmall * 2 > liveSmall_;
+    const bool sweep = movedSmall * 2 > size_t(liveSmall_) && cells_.size() <= movedSmall * 32;
     // A pair of which both sides moved is looked at once, by the side with the lower id.
     for (Id m : moved_)
         if (hot_[m].alive) collide(m, sweep);

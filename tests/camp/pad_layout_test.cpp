@@ -1,4 +1,5 @@
-// The moving pad's controls on the screen, at the window sizes the game is played at: wherever
+// The moving pad's controls on the screen, in the camp and on the village battlefield, at the
+// window sizes the game is played at and over the zoom range: wherever
 // the building stands (the middle, the edges and corners, under the HUD, off the screen), every
 // arrow and button of the pad lies on the screen, clear of the head-up display, and none
 // overlaps another; an arrow is tapped where it is drawn. Also the layout's own rules.
@@ -32,29 +33,16 @@ std::string show(const Rect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
 }
 
-// The window, the kind bought (a tent has 3 tiles, a house 4), whether the jewel hint lies over
-// the top of the screen, and the zoom.
-class PadOnScreen : public ::testing::TestWithParam<std::tuple<WindowSize, int, bool, float>> {};
-
-TEST_P(PadOnScreen, ControlsStayOnScreenClearOfTheHudAndOfEachOther) {
-    const auto [size, kind, hint, zoom] = GetParam();
-    const float sw = static_cast<float>(size.w), sh = static_cast<float>(size.h);
-    SaveLoadState::gameLoaded = true;
-    test::TestWorld world(1, size.w, size.h);
-    std::string err;
-    ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
-    world.frames(2);
+// Brings the building on the pad to spots all over the screen (and off it) by moving the view,
+// and checks the pad's controls at each: on the screen, clear of every widget shown (the HUD,
+// the pad's own panel), none on another, the north-east arrow tapped where it is drawn.
+void expectControlsClear(test::TestWorld& world, float sw, float sh) {
     Scene& scene = world.scene();
-    invokeHandler(scene.FindWithTag("TopManager"), "TopManager", "CloseAll"); // the greeting
-    if (hint) scene.FindAny("BuildFast")->SetActive(true); // the jewel hint over the top
     auto* bc = scene.FindAny("BuildingCreator")->GetComponent<BuildingCreator>();
-    ASSERT_TRUE(invokeHandler(bc->gameObject(), "BuildingCreator", "OnBuild" + std::to_string(kind)));
-    world.frames(1);
     GameObject* pad = bc->MovingPad.get();
     ASSERT_TRUE(pad->activeSelf());
     GameObject* cam = scene.FindAny("Main Camera");
     Camera2D* camera = cam->GetComponent<Camera2D>();
-    camera->zoom = zoom;
     GameObject* panel = scene.FindAny("BuildingSelectedPanel");
 
     struct Spot {
@@ -127,18 +115,60 @@ TEST_P(PadOnScreen, ControlsStayOnScreenClearOfTheHudAndOfEachOther) {
     }
 }
 
+// The window, the kind bought (a tent has 3 tiles, a house 4), whether the jewel hint lies over
+// the top of the screen, and the zoom.
+class PadOnScreen : public ::testing::TestWithParam<std::tuple<WindowSize, int, bool, float>> {};
+
+TEST_P(PadOnScreen, ControlsStayOnScreenClearOfTheHudAndOfEachOther) {
+    const auto [size, kind, hint, zoom] = GetParam();
+    test::TestWorld world(1, size.w, size.h);
+    SaveLoadState::gameLoaded = true;
+    std::string err;
+    ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+    world.frames(2);
+    Scene& scene = world.scene();
+    invokeHandler(scene.FindWithTag("TopManager"), "TopManager", "CloseAll"); // the greeting
+    if (hint) scene.FindAny("BuildFast")->SetActive(true); // the jewel hint over the top
+    scene.FindAny("Main Camera")->GetComponent<Camera2D>()->zoom = zoom;
+    ASSERT_TRUE(invokeHandler(scene.FindAny("BuildingCreator"), "BuildingCreator", "OnBuild" + std::to_string(kind)));
+    world.frames(1);
+    expectControlsClear(world, static_cast<float>(size.w), static_cast<float>(size.h));
+}
+
 std::string sizeName(const ::testing::TestParamInfo<PadOnScreen::ParamType>& i) {
     const auto [size, kind, hint, zoom] = i.param;
     return std::to_string(size.w) + "x" + std::to_string(size.h) + "_kind" + std::to_string(kind) +
            (hint ? "_withHint" : "") + "_zoom" + std::to_string(static_cast<int>(zoom * 100));
 }
 
+const auto kWindows = ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{1024, 768});
+
 INSTANTIATE_TEST_SUITE_P(Table, PadOnScreen,
-                         ::testing::Combine(::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080},
-                                                              WindowSize{1024, 768}),
-                                            ::testing::Values(0, 1), ::testing::Bool(),
+                         ::testing::Combine(kWindows, ::testing::Values(0, 1), ::testing::Bool(),
                                             ::testing::Values(0.22f, 0.4f, 1.0f)),
                          sizeName);
+
+// The same on the village battlefield, an onager on the pad, the artillery counters at the top
+// left and the artillery hint over the bottom.
+class PadOnVillageScreen : public ::testing::TestWithParam<std::tuple<WindowSize, bool>> {};
+
+TEST_P(PadOnVillageScreen, ControlsStayOnScreenClearOfTheHudAndOfEachOther) {
+    const auto [size, hint] = GetParam();
+    test::TestWorld world(1, size.w, size.h);
+    SaveLoadState::gameLoaded = true;
+    TopManagerState::step = 150;
+    BuildingCreatorState::nOnager = 1;
+    std::string err;
+    ASSERT_TRUE(world.e().loadSceneNow("sc2", &err)) << err;
+    world.frames(50); // the map fades away
+    Scene& scene = world.scene();
+    if (hint) scene.FindAny("ArtiBuild")->SetActive(true);
+    ASSERT_TRUE(invokeHandler(scene.FindAny("BuildingCreator"), "BuildingCreator", "placeOnager"));
+    world.frames(1);
+    expectControlsClear(world, static_cast<float>(size.w), static_cast<float>(size.h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PadOnVillageScreen, ::testing::Combine(kWindows, ::testing::Bool()));
 
 // The free part: each HUD rectangle is stepped clear of on the side that keeps the most room.
 TEST(PadLayout, TheFreePartStepsClearOfEachHudRectangle) {

@@ -144,10 +144,4 @@ uint64_t stateHash(Engine& engine) {
     return h.value();
 }
 
-std::string hashText(uint64_t hash) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
-    return buf;
-}
-
 } // namespace castra

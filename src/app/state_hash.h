@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/number_text.h" // hashText
+
 namespace castra {
 
 class Engine;
 
 uint64_t stateHash(Engine& engine);
-std::string hashText(uint64_t hash);
 
 } // namespace castra

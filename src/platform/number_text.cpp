@@ -268,4 +268,10 @@ bool readFloat(std::string_view text, float& out) {
     return v.has_value();
 }
 
+std::string hashText(uint64_t hash) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+    return buf;
+}
+
 } // namespace castra

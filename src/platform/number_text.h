@@ -28,6 +28,9 @@ std::string formatFloatText(float value);
 // which the game never makes, falls back to the general form.
 std::string formatWholeText(float value);
 
+// A 64-bit hash as 16 lower-case hex digits, as the dump, the records and --print-hash show it.
+std::string hashText(uint64_t hash);
+
 // The number at the start of a text, read as std::from_chars reads a float in its general
 // format: an optional '-', digits with an optional point and exponent, or "inf", "infinity",
 // "nan"; no '+', no white space, no hexadecimal. `used` is how many characters it took (0 when

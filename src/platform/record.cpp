@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/number_text.h"
 #include "platform/ui.h"
 
 namespace castra {
@@ -39,12 +40,6 @@ json between(const std::vector<Between>& list) {
         a.push_back(std::move(o));
     }
     return a;
-}
-
-std::string hexHash(uint64_t h) {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return hex;
 }
 
 // Throws std::runtime_error with a plain reason; the reader turns it into FILE:LINE.
@@ -196,7 +191,7 @@ void Recorder::finish() {
     if (!out_ || !engine_ || finished_) return;
     finished_ = true;
     json line = {{"end", engine_->time().frameCount}, {"before", between(before_)}};
-    if (hasher_) line["hash"] = hexHash(hasher_());
+    if (hasher_) line["hash"] = hashText(hasher_());
     out_ << line.dump() << "\n";
     out_.flush();
     before_.clear();
@@ -215,7 +210,7 @@ void Recorder::frameDone() {
                  {"before", between(before_)},
                  {"in", events(in_)},
                  {"input", {{"touches", touches}, {"back", in.back}, {"wheel", in.wheel}}}};
-    if (hasher_ && engine_->time().frameCount % kRecordHashEvery == 0) line["hash"] = hexHash(hasher_());
+    if (hasher_ && engine_->time().frameCount % kRecordHashEvery == 0) line["hash"] = hashText(hasher_());
     out_ << line.dump() << "\n";
     out_.flush(); // a record of a run that crashed is the one most wanted
     before_.clear();

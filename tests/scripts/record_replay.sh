@@ -21,17 +21,7 @@ same_end monkey --monkey --seed 41 --frames 1500
 [ "$(json "$WORK/monkey-a.json" 'd["scene"]')" = sc1 ] || fail "the monkey run never reached the camp"
 
 # A script's input, and a pause and a resume between frames (the pause writes the save).
-cat > "$WORK/s.txt" <<'SCRIPT'
-frames 40
-tap 1208 645
-tap 320 590
-frames 5
-drag 640 360 500 300 12
-pause
-resume
-tap 80 248
-frames 30
-SCRIPT
+paused_script "$WORK/s.txt" 30
 same_end script --scene sc1 --script "$WORK/s.txt"
 [ "$(json "$WORK/script-a.json" 'd["classWide"]["BuildingCreator.nBuildings"]')" = 1 ] || fail "the scripted taps built nothing"
 

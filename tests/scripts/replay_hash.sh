@@ -8,17 +8,7 @@ source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/replay_lib.bash"
 
 # A script with a pause and a resume between frames (the pause writes the save), 1365 frames in all.
-cat > "$WORK/s.txt" <<'SCRIPT'
-frames 40
-tap 1208 645
-tap 320 590
-frames 5
-drag 640 360 500 300 12
-pause
-resume
-tap 80 248
-frames 1300
-SCRIPT
+paused_script "$WORK/s.txt" 1300
 record script --scene sc1 --script "$WORK/s.txt"
 [ "$(grep -c '"hash":"[0-9a-f]\{16\}"' "$WORK/script.rec")" = 3 ] || fail "a hash every 600 frames and one at the end expected (600, 1200, 1365)"
 [ "$(tail -n 1 "$WORK/script.rec" | python3 -c 'import json,sys; print(json.load(sys.stdin)["end"])')" = 1365 ] || fail "the end line"

@@ -353,13 +353,23 @@ SaveFileSystem& posixSaveFileSystem() {
 }
 
 bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSystem& fs,
-                   float pendingRefund) {
+                   float pendingRefund, int* failure) {
     const auto say = [&log](const std::string& s) {
         if (log)
             log(s);
     };
+    int lastErr = 0;
+    struct Report {
+        int* out;
+        int& err;
+        ~Report() {
+            if (out)
+                *out = err;
+        }
+    } report{failure, lastErr};
     if (dataFolder.empty()) {
         say("Game not saved: no data folder");
+        lastErr = ENOENT;
         return false;
     }
     const std::string path = saveFilePath(dataFolder);
@@ -367,6 +377,8 @@ bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSy
     const std::string text = buildSaveText(pendingRefund);
 
     const auto failed = [&](const char* step, const std::string& target, int err) {
+        if (lastErr == 0)
+            lastErr = err;
         say(std::string("Game not saved: ") + step + " " + target + " failed: " + errorText(err));
     };
     const auto dropTemp = [&] {
@@ -408,6 +420,29 @@ bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSy
     }
     say("GameSaved:" + path);
     return true;
+}
+
+std::string saveFailedText(int err, int language) {
+    const bool fr = language == 1;
+    std::string why;
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        why = fr ? "l'appareil est plein" : "the device is full";
+        break;
+    case EFBIG:
+        why = fr ? "le fichier dépasse la taille permise" : "the file is larger than allowed";
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        why = fr ? "le dossier de la partie refuse l'écriture" : "the game's folder cannot be written";
+        break;
+    default:
+        why = fr ? "le fichier n'a pas pu être écrit" : "the file could not be written";
+        break;
+    }
+    return (fr ? "Partie non enregistrée : " : "Game not saved: ") + why;
 }
 
 SaveLoadOutcome loadSaveFile(const std::string& dataFolder, const SaveLog& log,

@@ -99,8 +99,14 @@ SaveFileSystem& posixSaveFileSystem();
 // logs which step failed and why, removes the temporary file and returns false; up to the
 // rename the old save is untouched (a failure of the last folder sync leaves the new file in
 // place, not yet known to be on disk).
+// `failure`, when given, receives the errno value of the step that failed (0 on success).
 bool writeSaveFile(const std::string& dataFolder, const SaveLog& log,
-                   SaveFileSystem& fs = posixSaveFileSystem(), float pendingRefund = 0);
+                   SaveFileSystem& fs = posixSaveFileSystem(), float pendingRefund = 0,
+                   int* failure = nullptr);
+
+// What the player is told of a save that failed for this errno value, in a language (1 French,
+// 0 English): "Game not saved: " and a short reason.
+std::string saveFailedText(int err, int language);
 
 enum class SaveLoadOutcome {
     NotStarted, // oneLoad was false: a reading is under way, or an earlier one found no file

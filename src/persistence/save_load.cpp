@@ -17,6 +17,7 @@ void SaveLoad::describe(Fields& f) {
 }
 
 void SaveLoad::Start() {
+    startFrame_ = time().frameCount;
     filePath = device().persistentDataPath() + "/";
     if (GameObject* o = StatsObj.get()) StatsObjCo = o->GetComponent<Stats>();
     if (!gameLoaded) {
@@ -31,15 +32,34 @@ void SaveLoad::OnApplicationPause(bool paused) {
     TopManagerState::time = static_cast<float>(time().realtimeSinceStartup) + 40;
 }
 
+bool SaveLoad::readyToSave() const {
+    // A scene's behaviours all start in the first frame's pass; the one after it sees them
+    // done (the camp rebuilt from the snapshot, the army counted).
+    return startFrame_ >= 0 && time().frameCount > startFrame_ && !engine().pendingScene();
+}
+
 void SaveLoad::SaveGame() {
     Log& l = log();
+    if (!readyToSave()) {
+        l.line("Game not saved: the scene is still being laid out; the last save stays");
+        return;
+    }
     // A building bought and still on the pad is not in the registry yet: its price is saved
     // as the refund a cancel would give, so quitting never loses it.
     float refund = 0;
     if (GameObject* o = scene().FindAny("BuildingCreator"))
         if (auto* bc = o->GetComponent<BuildingCreator>()) refund = bc->refundDue();
-    writeSaveFile(
-        device().persistentDataPath(), [&l](const std::string& line) { l.line(line); }, posixSaveFileSystem(), refund);
+    int err = 0;
+    if (writeSaveFile(
+            device().persistentDataPath(), [&l](const std::string& line) { l.line(line); }, posixSaveFileSystem(),
+            refund, &err)) {
+        lastFailureShown = 0;
+        return;
+    }
+    if (err == lastFailureShown) return;
+    lastFailureShown = err;
+    const int lang = device().systemLanguage() == SystemLanguage::French ? 1 : 0;
+    if (Stats* s = StatsObjCo.get()) s->message(saveFailedText(err, lang));
 }
 
 void SaveLoad::LoadGame() {

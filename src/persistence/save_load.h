@@ -17,7 +17,14 @@ public:
     void Start() override;
     void OnApplicationPause(bool paused) override;
 
+    // Writes the save, unless the game is still building what it would write: before this
+    // object started (the save not read yet), in the frame it started (the scene's other
+    // behaviours may not have laid out the camp yet) or with a scene load pending. Then the
+    // last good save stays as it was. A failed save is shown on the message line once per
+    // cause until a save succeeds.
     void SaveGame();
+    // True when a save now would hold the finished state of the scene.
+    bool readyToSave() const;
     void LoadGame();
     // Opens the privacy document (the address is a setting in content/settings.txt).
     void loadPP();
@@ -27,6 +34,9 @@ public:
     std::string fileExt = ".txt";
     ObjRef StatsObj;
     Ref<Stats> StatsObjCo;
+
+private:
+    long startFrame_ = -1; // the frame this object started in; -1 before
 };
 
 // "key = value" lines of content/settings.txt; "" when the key is missing.

@@ -138,6 +138,7 @@ void resetClassWideState() {
     MapState::sceneIndex = 1;
     SaveLoadState::gameLoaded = false;
     SaveLoadState::oneLoad = true;
+    SaveLoadState::lastFailureShown = 0;
     MenuShopState::curSelection = 0;
     MenuShopState::prevSelection = 0;
     SoundFXState::isSound = true;

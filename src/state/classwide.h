@@ -133,6 +133,9 @@ struct MapState {
 struct SaveLoadState {
     static inline bool gameLoaded = false; // the save file has been read in this run
     static inline bool oneLoad = true;     // a reading of the save file may start
+    // The reason of the last failed save the player was told of (0: none since the last
+    // success), so that a folder that stays full is not announced at every pause.
+    static inline int lastFailureShown = 0;
 };
 
 // The shop menu.

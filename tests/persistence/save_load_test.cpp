@@ -99,6 +99,61 @@ TEST_F(SaveLoadTest, PausingWritesTheFileAndEveryPauseOrResumeMovesTheDirectorsM
     EXPECT_FALSE(fs::exists(dir / "LegatusSave.txt"));
 }
 
+TEST_F(SaveLoadTest, AFailedSaveIsShownOncePerCauseInThePlayersLanguage) {
+    struct Case {
+        SystemLanguage language;
+        const char* shown;
+    };
+    for (Case c : {Case{SystemLanguage::English, "Game not saved: the file could not be written"},
+                   Case{SystemLanguage::French, "Partie non enregistrée : le fichier n'a pas pu être écrit"}}) {
+        resetClassWideState();
+        world.e().device().setSystemLanguage(c.language);
+        world.e().device().setPersistentDataPath(dir.string());
+        startCamp();
+        world.frames(2);
+        // A data folder that cannot be one: its name is taken by a plain file.
+        const fs::path blocked = dir / "not-a-folder";
+        std::ofstream(blocked) << "x";
+        world.e().device().setPersistentDataPath(blocked.string());
+        world.e().applicationPause(true);
+        world.e().applicationPause(false);
+        world.frames(1);
+        EXPECT_EQ(label("UserMessages"), c.shown);
+        // The same failure again is not announced again...
+        world.frames(400);
+        EXPECT_EQ(label("UserMessages"), " ");
+        world.e().applicationPause(true);
+        world.e().applicationPause(false);
+        world.frames(1);
+        EXPECT_EQ(label("UserMessages"), " ");
+        // ...until a save has worked in between.
+        world.e().device().setPersistentDataPath(dir.string());
+        world.e().applicationPause(true);
+        world.e().applicationPause(false);
+        world.e().device().setPersistentDataPath(blocked.string());
+        world.e().applicationPause(true);
+        world.e().applicationPause(false);
+        world.frames(1);
+        EXPECT_EQ(label("UserMessages"), c.shown);
+    }
+    world.e().device().setSystemLanguage(SystemLanguage::English);
+}
+
+TEST_F(SaveLoadTest, TheReasonShownForEachKindOfFailure) {
+    struct Case {
+        int err;
+        const char* en;
+    };
+    for (Case c : {Case{ENOSPC, "Game not saved: the device is full"}, Case{EDQUOT, "Game not saved: the device is full"},
+                   Case{EFBIG, "Game not saved: the file is larger than allowed"},
+                   Case{EROFS, "Game not saved: the game's folder cannot be written"},
+                   Case{EACCES, "Game not saved: the game's folder cannot be written"},
+                   Case{EIO, "Game not saved: the file could not be written"}}) {
+        EXPECT_EQ(saveFailedText(c.err, 0), c.en) << c.err;
+        EXPECT_EQ(saveFailedText(c.err, 1).rfind("Partie non enregistrée : ", 0), 0u) << c.err;
+    }
+}
+
 TEST_F(SaveLoadTest, APrivacyAddressThatIsNotAWebAddressIsNotOpened) {
     EXPECT_TRUE(Device::isWebAddress("https://castra-game.example/privacy"));
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "ftp://x", ""})

@@ -135,6 +135,9 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_flag("--autoplay", o.autoplay, "play as a reasonable player would");
     app.add_option("--turns", o.turns, "campaign turns the autoplay plays (default 1; 0: the camp only)")
         ->check(CLI::Range(0, 1000));
+    app.add_option("--autoplay-style", o.autoplayStyle,
+                   "how the autoplay plays: good (a reserve kept, every engine fired) or careless")
+        ->check(CLI::IsMember({"good", "careless"}));
     app.add_flag("--monkey", o.monkey, "tap, drag, pinch and press back at random");
     app.add_option("--dump-state", o.dumpState, "write the state dump (JSON) when the run ends");
     app.add_option("--screenshot", o.screenshot, "render frame N (--frames, default 60) to a PNG file");
@@ -148,7 +151,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_flag("--print-hash", o.printHash, "print the hash of the game's state when the run ends");
     std::string window;
     app.add_option("--window", window, "the window's (or the screenshot's) size in pixels, e.g. 1024x768");
-    app.add_flag("--verbose", o.verbose, "also print the game's log on stderr when it runs in a window");
+    app.add_flag("--verbose", o.verbose, "also print the game's log on stderr (it always goes to castra.log)");
     app.add_option("--runs", o.runs, "balance report: play N autoplayed campaigns (with --autoplay and --report)");
     app.add_option("--first-seed", o.firstSeed, "balance report: the seed of the first run (the next ones follow)");
     app.add_option("--workers", o.workers, "balance report: worker processes (default: one per core)");
@@ -182,7 +185,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
     if (o.runs != -1 || !o.report.empty()) {
-        const char* wrong = o.runs < 1                                 ? "--runs must be 1 or more"
+        const char* wrong = o.runs < 1 || o.runs > 100000              ? "--runs must be 1 to 100000"
                             : o.report.empty()                         ? "--runs needs --report DIR"
                             : !o.autoplay                              ? "--runs plays with --autoplay"
                             : o.firstSeed < 0                          ? "--first-seed must be 0 or more"
@@ -256,7 +259,11 @@ int runGame(const AppOptions& o) {
     // drivers have to say; the terminal stays quiet unless --verbose asks for the log there too.
     const std::string logFile = (fs::path(dataDir) / "castra.log").string();
     StderrToFile quiet;
-    if (wantWindow && o.screenshot.empty() && !o.verbose) quiet.redirect(logFile);
+    const bool windowed = wantWindow && o.screenshot.empty();
+    if (windowed && !o.verbose) quiet.redirect(logFile);
+    // Without a window the log goes to the terminal only when asked for; it is kept in the
+    // data folder's castra.log and in the dump either way.
+    if (!windowed) cfg.echoLog = o.verbose;
     if (!o.replay.empty()) {
         auto rb = std::make_unique<ReplayBackend>(std::move(record));
         replayBackend = rb.get();
@@ -285,7 +292,7 @@ int runGame(const AppOptions& o) {
     Engine& engine = *ownedEngine;
     // Killed or interrupted, the game saves and ends as when its window is closed.
     Engine::quitOnSignals();
-    if (wantWindow && o.screenshot.empty() && o.verbose) engine.log().setFile(logFile);
+    if (!windowed || o.verbose) engine.log().setFile(logFile);
     if (ec) engine.log().line("Cannot make the data folder " + dataDir + ": " + ec.message());
     engine.device().setPersistentDataPath(dataDir);
     std::string lang = o.lang;
@@ -347,7 +354,10 @@ int runGame(const AppOptions& o) {
         ActionTaker taker;
         if (!o.record.empty())
             taker = [&recorder](const PlayerAction& a, std::string& why) { return recorder.take(a, why); };
-        Autoplayer::run(engine, o.frames, &std::cout, o.turns, std::move(taker));
+        AutoplayStyle style = AutoplayStyle::Good;
+        parseAutoplayStyle(o.autoplayStyle, style);
+        const AutoplayReport r = Autoplayer::run(engine, o.frames, &std::cout, o.turns, std::move(taker), style);
+        if (!r.failure.empty()) code = 1;
     } else if (o.monkey) {
         Monkey::run(engine, o.seed, o.frames > 0 ? o.frames : Monkey::kDefaultFrames);
     } else if (o.frames > 0) {
@@ -392,6 +402,7 @@ int runApp(int argc, char** argv) {
         b.runs = o.runs;
         b.firstSeed = static_cast<uint64_t>(o.firstSeed);
         b.turns = o.turns;
+        parseAutoplayStyle(o.autoplayStyle, b.style);
         b.workers = o.workers;
         b.reportDir = o.report;
         if (std::string share = installedShareDir(); !share.empty()) {

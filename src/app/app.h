@@ -16,6 +16,7 @@ struct AppOptions {
     long frames = 0; // 0: no limit
     bool autoplay = false;
     int turns = 1; // campaign turns the autoplayer plays (0: the camp only)
+    std::string autoplayStyle = "good"; // --autoplay-style: good or careless
     bool monkey = false;
     std::string dumpState;
     std::string screenshot;
@@ -30,7 +31,7 @@ struct AppOptions {
     std::string contentDir;
     bool printHash = false; // print the state hash when the run ends
     int windowW = 1280, windowH = 720; // --window WxH
-    bool verbose = false;              // the log on stderr in a window too
+    bool verbose = false;              // the game's log on stderr too
     // The balance report: many autoplayed campaigns by worker processes.
     long runs = -1; // -1: not asked for
     int64_t firstSeed = 1;

@@ -7,6 +7,7 @@
 
 #include "app/script.h"
 #include "camp/building_creator.h"
+#include "campaign/top_manager.h"
 #include "combat/tally.h"
 #include "economy/construction.h"
 #include "platform/engine.h"
@@ -62,13 +63,52 @@ int standing(int kind) {
 
 } // namespace
 
-Autoplayer::Autoplayer(Engine& engine, int turns, ActionTaker taker)
-    : engine_(engine), taker_(std::move(taker)), turns_(turns) {
+bool parseAutoplayStyle(const std::string& name, AutoplayStyle& out) {
+    if (name == "good") out = AutoplayStyle::Good;
+    else if (name == "careless") out = AutoplayStyle::Careless;
+    else return false;
+    return true;
+}
+
+const char* autoplayStyleName(AutoplayStyle style) {
+    return style == AutoplayStyle::Careless ? "careless" : "good";
+}
+
+double longestTimer(int32_t step, const TopManager* d) {
+    if (!d) return 0;
+    using M = ManagerState;
+    const double n = BuildingCreatorState::nBuildings;
+    const double g = static_cast<double>(M::GallicSoldiers.size());
+    const double r = static_cast<double>(M::RomanSoldiers.size());
+    // The raid waits for the whole army to have marched in: a soldier every 35 frames and a
+    // few draws, as long as a second each at most.
+    const double marching = M::nlegionair + M::ncenturion + M::ncavalry + M::nturtle;
+    const double raidDelay = MapState::sceneIndex == 1 ? d->timeGallicAttack1 : d->timeGallicAttackn;
+    switch (step) {
+    case -9: return 0.5 * d->timeGallicAttack1;
+    case -8: return 0.75 * d->timeGallicAttack1;
+    case -7:
+    case 0: return std::max<double>(raidDelay, d->timeGallicAttack1) + marching;
+    case 10: return d->timeEndGallicAttack1 + 2 * g + 5 * n;
+    case 20:
+    case 160: return d->outTime;
+    case 30: return d->timeReconstruct + marching;
+    case 130: return d->artilleryTime * (BuildingCreatorState::nOnager + BuildingCreatorState::nBallista);
+    case 150: return d->timeEndRomanAttackn + 2 * r + 5 * n + marching;
+    case -999: return 5;
+    default: return 0; // a dialog waits for its button, or the step moves on at once
+    }
+}
+
+Autoplayer::Autoplayer(Engine& engine, int turns, ActionTaker taker, AutoplayStyle style)
+    : engine_(engine), taker_(std::move(taker)), style_(style), turns_(turns) {
     if (!taker_) taker_ = [&engine](const PlayerAction& a, std::string& why) { return takeAction(engine, a, why); };
     shots0_ = CombatTally::shots;
     hits0_ = CombatTally::hits;
     fires0_ = CombatTally::firesLit;
     destroyed0_ = CombatTally::housesFallen + CombatTally::enginesLost;
+    // The first turn takes in the building of the camp.
+    if (turns_ > 0) beginTurn();
     plan();
     campaignPlan(turns_);
 }
@@ -110,15 +150,23 @@ bool Autoplayer::call(const std::string& binding) {
 }
 
 bool Autoplayer::done() const {
-    return next_ >= tasks_.size();
+    return next_ >= tasks_.size() || !report_.failure.empty();
+}
+
+void Autoplayer::fail(const std::string& why) {
+    if (!report_.failure.empty()) return;
+    report_.failure = why;
+    log("failed: " + why);
 }
 
 bool Autoplayer::beforeFrame() {
     if (done()) return false;
     ++report_.frames;
+    watchSteps();
     observe();
+    if (done()) return false;
     if (tasks_[next_]()) ++next_;
-    if (done()) report_.completed = true;
+    if (next_ >= tasks_.size() && report_.failure.empty()) report_.completed = true;
     return !done();
 }
 
@@ -412,25 +460,41 @@ std::string Autoplayer::summary() const {
     std::string out = buf;
     for (const TurnReport& t : report_.turns) out += turnLine(t);
     if (turns_ > 0) {
-        char end[256];
-        std::snprintf(end, sizeof end, "  outcome: %d of %d turns played, %d war%s lost; now turn %d at step %d\n",
-                      static_cast<int>(report_.turns.size()), turns_, report_.warsLost, report_.warsLost == 1 ? "" : "s",
+        int completed = 0;
+        std::string lostIn;
+        for (const TurnReport& t : report_.turns) {
+            completed += t.completed;
+            if (t.warLost) lostIn += (lostIn.empty() ? "" : ", ") + std::to_string(t.turn);
+        }
+        if (!lostIn.empty()) lostIn = (report_.warsLost == 1 ? " (in turn " : " (in turns ") + lostIn + ")";
+        char end[320];
+        std::snprintf(end, sizeof end, "  outcome: %d of %d turns completed, %d war%s lost%s; now turn %d at step %d\n",
+                      completed, turns_, report_.warsLost, report_.warsLost == 1 ? "" : "s", lostIn.c_str(),
                       MapState::sceneIndex, TopManagerState::step);
         out += end;
     }
+    if (!report_.failure.empty()) out += "  failed: " + report_.failure + "\n";
     return out;
 }
 
-AutoplayReport Autoplayer::run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns,
-                               ActionTaker taker) {
-    Autoplayer player(engine, turns, std::move(taker));
-    // Without a limit, a long cap: the plan ends long before it.
-    const long limit = frameLimit > 0 ? frameLimit : 60L * 60 * 20 * (1 + std::max(0, turns));
+long Autoplayer::frameCap(int turns) {
+    return 60L * 60 * 20 * (1 + std::max(0, turns));
+}
+
+AutoplayReport Autoplayer::run(Engine& engine, long frameLimit, std::ostream* out, int turns, ActionTaker taker,
+                               AutoplayStyle style) {
+    Autoplayer player(engine, turns, std::move(taker), style);
+    player.tellStages(out);
+    // Without a limit, a long cap: the plan ends long before it, so reaching it is a failure.
+    const long limit = frameLimit > 0 ? frameLimit : frameCap(turns);
     while (engine.time().frameCount < limit && !engine.device().quitRequested()) {
         if (!player.beforeFrame()) break;
         engine.runFrame();
     }
-    if (summaryOut) *summaryOut << player.summary();
+    if (frameLimit <= 0 && !player.done() && !engine.device().quitRequested())
+        player.fail("the frame cap of " + std::to_string(limit) + " frames was reached at step " +
+                    std::to_string(TopManagerState::step));
+    if (out) *out << player.summary();
     return player.report();
 }
 

@@ -3,6 +3,9 @@
 // handlers a player uses. It opens the shop, buys a building of every kind and steers each
 // onto free ground with the pad's arrows until the confirm button takes it, pays jewels to
 // finish some constructions and waits for the others, and hires soldiers within the housing.
+// Two styles: the good player (the default) keeps a reserve above the line where the war is
+// lost, hires only into finished housing and fires every engine; the careless one spends to
+// the last coin and taps the first engine only, as a hasty player does.
 // Its taps are input, queued as a script's; everything else it does goes through one
 // ActionTaker as a PlayerAction (a press, a call, a tap on an object), so that a recorder
 // can write it with its frame and a replay take it again there without the autoplayer.
@@ -23,6 +26,18 @@ class GameObject;
 class Scene;
 
 // What one campaign turn brought, as the summary prints it.
+enum class AutoplayStyle { Good, Careless };
+// "good" or "careless"; false for any other name.
+bool parseAutoplayStyle(const std::string& name, AutoplayStyle& out);
+const char* autoplayStyleName(AutoplayStyle style);
+
+// The longest a campaign step may be held by the director's own timers, in seconds, with the
+// director's settings and the state as they are now (0 for a step that waits for a button or
+// moves on at once). The autoplayer's watch gives up a minute after it.
+double longestTimer(int32_t step, const class TopManager* director);
+// What the watch allows beyond that timer.
+constexpr double kStuckMargin = 60;
+
 struct TurnReport {
     int turn = 0;                 // the campaign turn played (Map.sceneIndex at its start)
     std::vector<int32_t> steps;   // the campaign steps it went through, in order
@@ -30,6 +45,7 @@ struct TurnReport {
     int villageKills = 0, villageLosses = 0, villageDestroyed = 0;
     long goldPaid = 0, jewelsPaid = 0;
     bool warLost = false;
+    bool completed = false; // back home in the camp, the war not lost on the way
     int nextTurn = 0;
 };
 
@@ -42,13 +58,17 @@ struct AutoplayReport {
     bool completed = false; // the whole plan ran (not cut short by the frame limit)
     std::vector<TurnReport> turns;
     int warsLost = 0;
+    // Why the game did not get through what was asked (a scene that did not load, a step held
+    // longer than its timers allow, the frame cap reached); empty when it did.
+    std::string failure;
 };
 
 class Autoplayer {
   public:
     // Plays the camp, then `turns` whole campaign turns (0: the camp only).
     // Its actions go through `taker` (takeAction when none).
-    explicit Autoplayer(Engine& engine, int turns = 1, ActionTaker taker = {});
+    explicit Autoplayer(Engine& engine, int turns = 1, ActionTaker taker = {},
+                        AutoplayStyle style = AutoplayStyle::Good);
     ~Autoplayer();
 
     // Acts between two frames (presses, taps, checks). False once the plan is over.
@@ -58,10 +78,18 @@ class Autoplayer {
     const AutoplayReport& report() const { return report_; }
     // The closing summary: buildings, soldiers, gold and jewels.
     std::string summary() const;
+    // One line as each stage of a turn starts (building, raid, results, march, village,
+    // results, home) goes here.
+    void tellStages(std::ostream* out) { stages_ = out; }
+    // Ends the run with a failure (the summary says why).
+    void fail(const std::string& why);
 
-    // Plays until the plan is over or `frameLimit` frames have run (0: a generous cap).
-    static AutoplayReport run(Engine& engine, long frameLimit, std::ostream* summaryOut, int turns = 1,
-                              ActionTaker taker = {});
+    // Plays until the plan is over or `frameLimit` frames have run (0: a generous cap, whose
+    // reaching is a failure). The stages and the summary go to `out`.
+    static AutoplayReport run(Engine& engine, long frameLimit, std::ostream* out, int turns = 1,
+                              ActionTaker taker = {}, AutoplayStyle style = AutoplayStyle::Good);
+    // The generous cap of a run of `turns` turns.
+    static long frameCap(int turns);
 
   private:
     // One step of the plan: called once a frame until it says it is done.
@@ -75,10 +103,13 @@ class Autoplayer {
     void log(const std::string& line) const;
 
     // The campaign: whole turns through the advisor's dialogs (autoplay_campaign.cpp).
+    void beginTurn();
     void campaignPlan(int turns);
     void playTurn(int index);
     void placePiece(int kind);
     void observe();
+    void watchSteps();
+    void stage(const char* what);
     bool answerAdvice();
     void tapArtillery();
     bool pressAfterReading(const std::string& dialog, const std::string& button);
@@ -95,6 +126,8 @@ class Autoplayer {
 
     Engine& engine_;
     ActionTaker taker_;
+    AutoplayStyle style_ = AutoplayStyle::Good;
+    std::ostream* stages_ = nullptr;
     std::vector<Task> tasks_;
     size_t next_ = 0;
     AutoplayReport report_;
@@ -108,6 +141,14 @@ class Autoplayer {
     long readingFrames_ = 0;
     std::string reading_;
     long lastShot_ = 0;
+    // The battle whose counts are not yet in the turn's report: 0 none, 1 the raid, 2 the village.
+    int openBattle_ = 0;
+    // The watch over the steps: the step, and the director's clock when it was entered.
+    int32_t watchedStep_ = 0;
+    double watchedSince_ = 0;
+    bool watchStarted_ = false;
+    size_t logSeen_ = 0;
+    std::string sceneSeen_;
     // What the artillery had done when the run began.
     long shots0_ = 0, hits0_ = 0, fires0_ = 0, destroyed0_ = 0;
 };

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 
 #include "app/autoplay.h"
 #include "app/script.h"
 #include "camp/building_creator.h"
+#include "campaign/top_manager.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -50,18 +52,65 @@ constexpr Answer kAdvice[] = {
 
 } // namespace
 
-// Between frames: the steps the campaign goes through, and what the results pay.
+// Between frames, the watch over the game: a scene that did not load, or a step held longer
+// than the director's timers allow, ends the run with a failure.
+void Autoplayer::watchSteps() {
+    const std::vector<std::string>& lines = engine_.log().lines();
+    if (logSeen_ > lines.size()) logSeen_ = 0;
+    for (; logSeen_ < lines.size(); ++logSeen_) {
+        const std::string& l = lines[logSeen_];
+        const size_t at = l.find("\" not loaded: ");
+        if (l.rfind("Scene \"", 0) == 0 && at != std::string::npos)
+            return fail("the scene " + l.substr(6, at - 5) + " did not load: " + l.substr(at + 14));
+    }
+    const double now = engine_.time().realtimeSinceStartup;
+    const int32_t s = step();
+    if (!watchStarted_ || s != watchedStep_) {
+        watchStarted_ = true;
+        watchedStep_ = s;
+        watchedSince_ = now;
+        return;
+    }
+    const double held = now - watchedSince_;
+    if (held <= kStuckMargin) return;
+    Scene* sc = scene();
+    const TopManager* director = sc && !engine_.pendingScene() ? sc->FindObjectOfType<TopManager>() : nullptr;
+    if (held > longestTimer(s, director) + kStuckMargin)
+        fail("stuck at step " + std::to_string(s) + " for " + std::to_string(static_cast<long>(held)) + " s");
+}
+
+// One line as a stage of the turn starts, with the game's clock.
+void Autoplayer::stage(const char* what) {
+    if (!stages_) return;
+    const long t = static_cast<long>(engine_.time().realtimeSinceStartup);
+    char buf[160];
+    const int turn = watching_ && !report_.turns.empty() ? report_.turns.back().turn : MapState::sceneIndex;
+    std::snprintf(buf, sizeof buf, "%3ld:%02ld  turn %d: %s\n", t / 60, t % 60, turn, what);
+    *stages_ << buf << std::flush;
+}
+
+// Between frames: the steps the campaign goes through, and what the results pay. A battle cut
+// short by a lost war is counted when the war is lost (the new game zeroes its counts).
 void Autoplayer::observe() {
+    if (Scene* sc = scene(); sc && sc->name() != sceneSeen_ && !engine_.pendingScene()) {
+        sceneSeen_ = sc->name();
+        if (watching_ && sceneSeen_ == "mapempty") stage("march");
+        if (watching_ && sceneSeen_ == "sc2") stage("village");
+        if (watching_ && sceneSeen_ == "sc1" && step() == -20) stage("home");
+    }
     if (!watching_ || report_.turns.empty()) return;
     TurnReport& t = report_.turns.back();
     const int32_t s = step();
     if (s != lastStep_) {
         t.steps.push_back(s);
-        if (s == 25 || s == 165) {
-            // The results were paid in the frame that showed them.
-            t.goldPaid += static_cast<long>(StatsState::gold - lastGold_);
-            t.jewelsPaid += StatsState::crystals - lastJewels_;
-            if (s == 25) {
+        const bool closes = s == 25 || s == 165 || (s == -999 && openBattle_ != 0);
+        if (closes) {
+            if (s != -999) {
+                // The results were paid in the frame that showed them.
+                t.goldPaid += static_cast<long>(StatsState::gold - lastGold_);
+                t.jewelsPaid += StatsState::crystals - lastJewels_;
+            }
+            if (s == 25 || (s == -999 && openBattle_ == 1)) {
                 t.raidKills += killed();
                 t.raidLosses += lost();
                 t.raidDestroyed += BuildingCreatorState::nBuildingsDestroyed;
@@ -70,7 +119,12 @@ void Autoplayer::observe() {
                 t.villageLosses += lost();
                 t.villageDestroyed += BuildingCreatorState::nBuildingsDestroyed;
             }
+            openBattle_ = 0;
         }
+        if (s == 10) openBattle_ = 1, stage("raid");
+        if (s == 150) openBattle_ = 2;
+        if (s == 25 || s == 165) stage("results");
+        if (s == -999) stage("the war is lost");
         lastStep_ = s;
     }
     lastGold_ = StatsState::gold;
@@ -125,6 +179,24 @@ void Autoplayer::tapArtillery() {
     }
 }
 
+// The turn begins where the last one ended.
+void Autoplayer::beginTurn() {
+    push([this] {
+        TurnReport t;
+        t.turn = MapState::sceneIndex;
+        t.steps.push_back(step());
+        report_.turns.push_back(t);
+        lastStep_ = step();
+        lastGold_ = StatsState::gold;
+        lastJewels_ = StatsState::crystals;
+        watching_ = true;
+        turnOver_ = false;
+        openBattle_ = 0;
+        stage("building");
+        return true;
+    });
+}
+
 void Autoplayer::campaignPlan(int turns) {
     for (int i = 0; i < turns; ++i) playTurn(i);
 }
@@ -152,19 +224,7 @@ void Autoplayer::playTurn(int index) {
         return true;
     };
 
-    // The turn begins where the last one ended.
-    push([this] {
-        TurnReport t;
-        t.turn = MapState::sceneIndex;
-        t.steps.push_back(step());
-        report_.turns.push_back(t);
-        lastStep_ = step();
-        lastGold_ = StatsState::gold;
-        lastJewels_ = StatsState::crystals;
-        watching_ = true;
-        turnOver_ = false;
-        return true;
-    });
+    if (index > 0) beginTurn();
     if (index > 0) {
         // Back in the camp: read the advice, then spend the credits on a tent and soldiers.
         phase("the camp", [this] { return scene() && scene()->name() == "sc1" && !engine_.pendingScene(); });
@@ -229,7 +289,11 @@ void Autoplayer::playTurn(int index) {
         return step() >= 0;
     });
     push([this] {
-        if (!report_.turns.empty()) report_.turns.back().nextTurn = MapState::sceneIndex;
+        if (!report_.turns.empty()) {
+            TurnReport& t = report_.turns.back();
+            t.nextTurn = MapState::sceneIndex;
+            t.completed = !t.warLost && step() < 100 && scene() && scene()->name() == "sc1";
+        }
         watching_ = false;
         return true;
     });

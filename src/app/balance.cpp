@@ -71,8 +71,8 @@ json playBalanceRun(const BalanceOptions& o, uint64_t seed, const std::string& d
         return run;
     }
 
-    Autoplayer player(engine, o.turns);
-    const long limit = 60L * 60 * 20 * (1 + std::max(0, o.turns));
+    Autoplayer player(engine, o.turns, {}, o.style);
+    const long limit = Autoplayer::frameCap(o.turns);
     json turns = json::array();
     long raidFrames = 0, battleFrames = 0, turnFrames = 0;
     auto turnStart = Clock::now();
@@ -92,6 +92,7 @@ json playBalanceRun(const BalanceOptions& o, uint64_t seed, const std::string& d
                                       {"destroyed", t.villageDestroyed}, {"frames", battleFrames}}},
                          {"paid", {{"gold", t.goldPaid}, {"jewels", t.jewelsPaid}}},
                          {"warLost", t.warLost},
+                         {"completed", t.completed},
                          {"frames", turnFrames},
                          {"seconds", secondsSince(turnStart)}});
     };
@@ -112,6 +113,9 @@ json playBalanceRun(const BalanceOptions& o, uint64_t seed, const std::string& d
         }
     }
     if (seen > 0) endTurn(player.report().turns[seen - 1]);
+    if (!player.done() && !engine.device().quitRequested())
+        player.fail("the frame cap of " + std::to_string(limit) + " frames was reached at step " +
+                    std::to_string(TopManagerState::step));
     const AutoplayReport& r = player.report();
     int firstLost = 0;
     for (const json& t : turns)
@@ -120,7 +124,10 @@ json playBalanceRun(const BalanceOptions& o, uint64_t seed, const std::string& d
             break;
         }
     run["turns"] = std::move(turns);
-    run["outcome"] = {{"turnsPlayed", r.turns.size()}, {"turnsAsked", o.turns}, {"warsLost", r.warsLost},
+    int completedTurns = 0;
+    for (const TurnReport& t : r.turns) completedTurns += t.completed;
+    run["outcome"] = {{"turnsPlayed", r.turns.size()}, {"turnsCompleted", completedTurns}, {"turnsAsked", o.turns},
+                      {"warsLost", r.warsLost}, {"failure", r.failure}, {"style", autoplayStyleName(o.style)},
                       {"firstWarLostInTurn", firstLost}, {"completed", r.completed},
                       {"frames", engine.time().frameCount}, {"seconds", secondsSince(runStart)}};
     run["hash"] = hashText(stateHash(engine));
@@ -209,12 +216,13 @@ int runBalanceReport(const BalanceOptions& o, std::ostream& progress) {
     const double wall = secondsSince(t0);
 
     std::string lines;
-    long lost = 0, completed = 0;
+    long lost = 0, completed = 0, stuck = 0;
     for (const json& r : results) {
         lines += r.dump() + "\n";
         if (r.contains("outcome")) {
             if (r["outcome"]["warsLost"].get<int>() > 0) ++lost;
             if (r["outcome"]["completed"].get<bool>()) ++completed;
+            if (!r["outcome"]["failure"].get<std::string>().empty()) ++stuck;
         }
     }
     json summary = {{"runs", o.runs},
@@ -225,7 +233,9 @@ int runBalanceReport(const BalanceOptions& o, std::ostream& progress) {
                     {"runsPerSecond", o.runs / std::max(wall, 1e-9)},
                     {"failedRuns", failed},
                     {"completedRuns", completed},
-                    {"runsThatLostAWar", lost}};
+                    {"runsThatLostAWar", lost},
+                    {"runsThatFailed", stuck},
+                    {"style", autoplayStyleName(o.style)}};
     std::string err;
     if (!writeWhole(dir / "runs.jsonl", lines, err) || !writeWhole(dir / "summary.json", summary.dump(1) + "\n", err)) {
         std::cerr << "castra: " << err << "\n";

@@ -10,12 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay.h"
+
 namespace castra {
 
 struct BalanceOptions {
     long runs = 0;
     uint64_t firstSeed = 1;
     int turns = 12;
+    AutoplayStyle style = AutoplayStyle::Good;
     int workers = 0; // 0: one per core
     std::string reportDir;
     std::string contentDir, generatedDir;

@@ -58,7 +58,7 @@ bad() { # expected message, args...
   set -e
   [ "$code" = 2 ] && grep -q -- "$want" "$WORK/err.txt" || fail "$*: exit $code, $(cat "$WORK/err.txt")"
 }
-bad "--runs must be 1 or more" --runs 0 --report "$WORK/r0"
+bad "--runs must be 1 to 100000" --runs 0 --report "$WORK/r0"
 bad "--first-seed must be 0 or more" --runs 2 --first-seed -3 --report "$WORK/r1"
 bad "cannot write the report folder" --runs 1 --report "$WORK/a-file/sub"
 bad "--runs needs --report" --runs 2

@@ -5,8 +5,23 @@ source "$(dirname "$0")/lib.bash"
 "$CASTRA" --headless --autoplay --turns 3 --data-dir "$WORK/data" --dump-state "$WORK/end.json" > "$WORK/out.txt" 2>"$WORK/err.txt" ||
   { cat "$WORK/err.txt" >&2; fail "the autoplay run failed"; }
 grep -q '^Autoplay summary$' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "no summary, or the run was cut short"; }
-grep -q '^  outcome: 3 of 3 turns played' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "no outcome of three turns"; }
+grep -q '^  outcome: [0-3] of 3 turns completed, ' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "no outcome of three turns"; }
 [ "$(grep -c '^  turn [0-9]*: steps ' "$WORK/out.txt")" = 3 ] || fail "one line per turn expected"
+# The outcome counts what the turn lines say: the turns completed, the wars lost and where.
+python3 - "$WORK/out.txt" <<'PY' || fail "the outcome does not count the turns"
+import re, sys
+text = open(sys.argv[1]).read()
+turns = re.findall(r'^  turn (\d+): steps .*$', text, re.M)
+lost = [t for t, line in zip(turns, re.findall(r'^  turn \d+: steps .*$', text, re.M)) if 'the war was lost' in line]
+m = re.search(r'^  outcome: (\d+) of 3 turns completed, (\d+) wars? lost(?: \(in turns? ([\d, ]+)\))?;', text, re.M)
+assert m, text
+assert int(m.group(1)) == 3 - len(lost), (m.group(0), lost)
+assert int(m.group(2)) == len(lost), (m.group(0), lost)
+assert (m.group(3) or '').split(', ') == (lost or ['']), (m.group(0), lost)
+PY
+# A stage line as each stage starts, in order, for each turn that went round.
+grep -q '^ *[0-9]*:[0-9][0-9]  turn 1: building$' "$WORK/out.txt" || fail "no building stage line"
+[ "$(grep -c ': raid$' "$WORK/out.txt")" -ge 1 ] || fail "no raid stage line"
 # Each turn: the raid announced and fought, its results, the attack, the village, its results,
 # home and its advice closed (or the next raid announced there); or a lost war and a new game.
 python3 - "$WORK/out.txt" <<'PY' || fail "a turn did not go round"

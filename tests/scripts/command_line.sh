@@ -1,6 +1,6 @@
 # The command line's manners: --help names the program and says where saves go; a headless run
 # with nothing to do says so; a bad --window is refused; a game in a window keeps its log in the
-# data folder and the terminal quiet, unless --verbose.
+# data folder and the terminal quiet, unless --verbose; so does a headless run.
 source "$(dirname "$0")/lib.bash"
 
 help="$("$CASTRA" --help)"
@@ -24,4 +24,15 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$CASTRA" --scene sc1 --data-dir "$W
   >/dev/null 2>"$WORK/err.txt" || fail "the verbose windowed run failed"
 grep -q "Scene loaded: sc1" "$WORK/err.txt" || fail "--verbose does not show the log"
 grep -q "Scene loaded: sc1" "$WORK/v/castra.log" || fail "--verbose does not keep the log in the data folder"
+
+# Headless: the log is in the data folder's castra.log and in the dump, on the terminal only
+# with --verbose.
+"$CASTRA" --headless --scene sc1 --data-dir "$WORK/hq" --frames 5 --dump-state "$WORK/hq.json" \
+  >/dev/null 2>"$WORK/err.txt" || fail "the headless run failed: $(cat "$WORK/err.txt")"
+[ ! -s "$WORK/err.txt" ] || fail "the headless terminal got: $(head -3 "$WORK/err.txt")"
+grep -q "Scene loaded: sc1" "$WORK/hq/castra.log" || fail "the headless log is not in the data folder"
+[ "$(json "$WORK/hq.json" "'Scene loaded: sc1' in d['log']")" = True ] || fail "the dump's log lacks the scene"
+"$CASTRA" --headless --scene sc1 --data-dir "$WORK/hv" --frames 5 --verbose >/dev/null 2>"$WORK/err.txt" \
+  || fail "the verbose headless run failed"
+grep -q "Scene loaded: sc1" "$WORK/err.txt" || fail "--verbose does not show the headless log"
 echo ok

@@ -25,7 +25,7 @@ a=$(run "$CASTRA" this --autoplay --turns 3 --seed 5)
 b=$(run "$REF" reference --autoplay --turns 3 --seed 5)
 [ -n "$a" ] && [ -n "$b" ] || fail "no hash printed"
 [ "$a" = "$(json "$WORK/this.json" "d['hash']")" ] || fail "the printed hash is not the dump's"
-grep -q '^  outcome: 3 of 3 turns played' "$WORK/this.out" || fail "the autoplay did not play three turns"
+[ "$(grep -c '^  turn [0-9]*: steps ' "$WORK/this.out")" = 3 ] || fail "the autoplay did not play three turns"
 if [ "$a" != "$b" ]; then
   diff <(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d.pop("log"); print(json.dumps(d, indent=1, sort_keys=True))' "$WORK/this.json") \
        <(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d.pop("log"); print(json.dumps(d, indent=1, sort_keys=True))' "$WORK/reference.json") | head -20 >&2 || true

@@ -9,7 +9,7 @@ source "$(dirname "$0")/replay_lib.bash"
 # game plays today: while the camp is built, in the first raid and in the first village),
 # replayed in a fresh data folder without the autoplayer: every hash checked, the end's too.
 record auto --autoplay --turns 2 --pause-at 900:120 --pause-at 17000:45 --pause-at 30000:30
-grep -q '^  outcome: 2 of 2 turns played' "$WORK/auto.out" || fail "the autoplay did not play two turns: $(tail -3 "$WORK/auto.out")"
+grep -q '^  outcome: 2 of 2 turns completed' "$WORK/auto.out" || fail "the autoplay did not play two turns: $(tail -3 "$WORK/auto.out")"
 read -r frames acts hashes pauses <<< "$(python3 - "$WORK/auto.rec" <<'PY'
 import json, sys
 js = [json.loads(l) for l in open(sys.argv[1])]

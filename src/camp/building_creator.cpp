@@ -884,8 +884,9 @@ void BuildingCreator::ActivateStatsObjObjPad() {
     show(pad, true);
     const std::string* name = r->find("Name");
     const std::string* desc = r->find("Description");
-    if (Label* l = StatsObjObjName.get()) l->text = name ? *name : "";
-    if (Label* l = StatsObjObjDescription.get()) l->text = desc ? *desc : "";
+    const auto index = static_cast<size_t>(currentSelection);
+    if (Label* l = StatsObjObjName.get()) l->text = name ? catalogueText("building", index, "Name", *name) : "";
+    if (Label* l = StatsObjObjDescription.get()) l->text = desc ? catalogueText("building", index, "Description", *desc) : "";
     show(ProductionLabel.get(), false);
     show(StatsObjObjCoin.get(), false);
     show(StatsObjObjMana.get(), false);

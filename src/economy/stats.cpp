@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/texts.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/number_text.h"
@@ -80,7 +81,7 @@ void Stats::Production() {
             gold += productionRates[0] * static_cast<float>(productionBuildings[0]);
             producedGold = true;
         } else {
-            message("Increase Gold storage capacity.");
+            message(gameText("stats.goldStorage"));
         }
     }
     if (productionBuildings[1] >= 1) {
@@ -88,7 +89,7 @@ void Stats::Production() {
             mana += productionRates[1] * static_cast<float>(productionBuildings[1]);
             update = true;
         } else {
-            message("Increase Mana storage capacity.");
+            message(gameText("stats.manaStorage"));
             if (producedGold) update = true;
         }
     } else if (producedGold) {

@@ -8,21 +8,14 @@
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
+#include "platform/texts.h"
 #include "platform/time.h"
 
 namespace castra {
 
 namespace {
 
-const char* const kOnlyTen = "Only 10 units at a time";
-const char* const kNotEnoughGold = "Not enough gold";
-const char* const kNotEnoughMana = "Not enough mana";
-const char* const kNotEnoughCrystals = "Not enough crystals";
-const char* const kTenPerType = "You can train 10 units per type.";
-const char* const kThreeTypes = "You can train 3 unit types at once.";
-const char* const kCanceled = "Training canceled.";
-const char* const kComplete = "Training complete.";
-const char* const kTapOnAUnit = "Tap on a unit to summon them and read the description.";
+// The training menu's messages are the texts "train.*" of the game's tables.
 
 constexpr float kMinutesPerHour = 60;
 
@@ -191,7 +184,7 @@ void MenuUnit::UpdateXMLData() {
             if (auto* button = b->GetComponent<Button>()) button->interactable = usable_[s];
         const CatalogueRecord* r = record(n);
         if (r)
-            if (const std::string* name = r->find("Name")) setLabel(CreatureNames, n, *name);
+            if (const std::string* name = r->find("Name")) setLabel(CreatureNames, n, catalogueText("unit", s, "Name", *name));
         if (!usable_[s]) {
             debugLog("MenuUnit: unit slot " + std::to_string(n) + " is disabled: " + slot.problem);
             trainingTimes[s] = 0;
@@ -281,11 +274,11 @@ void MenuUnit::VerifyConditions(int32_t n) {
     const bool gold = goldBased_[s];
     const double resource = gold ? StatsState::gold : (st ? st->mana : 0.0f);
     if (trainingIndexes[s] == kUnitsPerKind) {
-        message(kOnlyTen);
+        message(gameText("train.onlyTen"));
         return;
     }
     if (static_cast<double>(resCost_[s]) > resource) {
-        message(gold ? kNotEnoughGold : kNotEnoughMana);
+        message(gold ? gameText("train.notEnoughGold") : gameText("train.notEnoughMana"));
         return;
     }
     // Mana-based units need the mana in store but do not spend it.
@@ -300,15 +293,16 @@ bool MenuUnit::Build(int32_t i) {
     if (!q) return false;
     const auto s = static_cast<size_t>(i);
     const CatalogueRecord* r = record(i);
-    const std::string* description = r ? r->find("Description") : nullptr;
+    const std::string* found = r ? r->find("Description") : nullptr;
+    const std::string description = found ? catalogueText("unit", s, "Description", *found) : std::string();
     bool queued = false;
     if (q->inque && trainingIndexes[s] < kUnitsPerKind) {
         trainingIndexes[s] += 1;
         setLabel(Counters, i, std::to_string(trainingIndexes[s]));
-        hint(description ? *description : "");
+        hint(description);
         queued = true;
     } else if (trainingIndexes[s] >= kUnitsPerKind) {
-        hint(kTenPerType);
+        hint(gameText("train.tenPerType"));
     } else if (!q->inque && typesCounter < maxTypes) {
         if (GameObject* b = entry(QueButtons, i)) b->SetActive(true);
         trainingIndexes[s] += 1;
@@ -318,11 +312,11 @@ bool MenuUnit::Build(int32_t i) {
         placeQueueButton(i, static_cast<float>(OnScreenX[static_cast<size_t>(typesCounter)]),
                          static_cast<float>(OnScreenY));
         typesCounter += 1;
-        hint(description ? *description : "");
+        hint(description);
         SortQue();
         queued = true;
     } else {
-        hint(kThreeTypes);
+        hint(gameText("train.threeTypes"));
     }
     UpdateTime();
     return queued;
@@ -366,8 +360,8 @@ void MenuUnit::UnBuild(int32_t i, int32_t action) {
     // the front, its progress follows, so that neither the countdown nor the hand-over counts
     // progress that is gone.
     followFrontBar();
-    if (action == 0) hint(kCanceled);
-    else if (action == 1) hint(kComplete);
+    if (action == 0) hint(gameText("train.canceled"));
+    else if (action == 1) hint(gameText("train.complete"));
     UpdateTime();
 }
 
@@ -450,10 +444,10 @@ void MenuUnit::FinishNow() {
     if (priceInCrystals <= StatsState::crystals) {
         StatsState::crystals -= priceInCrystals;
         if (Stats* st = stats()) st->update = true;
-        hint(kComplete);
+        hint(gameText("train.complete"));
         EraseValues();
     } else {
-        message(kNotEnoughCrystals);
+        message(gameText("train.notEnoughCrystals"));
     }
 }
 
@@ -463,7 +457,7 @@ void MenuUnit::EraseValues() {
     currentSlidVal = currentTimeRemaining = timeRemaining = 0;
     hours = minutes = seconds = 0;
     queList.clear();
-    hint(kTapOnAUnit);
+    hint(gameText("train.tapOnAUnit"));
 }
 
 void MenuUnit::PassValuestoProc() {

@@ -4,6 +4,7 @@
 
 #include "camp/building_creator.h"
 #include "persistence/save_file.h"
+#include "platform/texts.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
 
@@ -67,7 +68,7 @@ void SaveLoad::LoadGame() {
     SaveLoadOutcome outcome =
         loadSaveFile(device().persistentDataPath(), [&l](const std::string& line) { l.line(line); });
     if (outcome == SaveLoadOutcome::NotFound) {
-        if (Stats* s = StatsObjCo.get()) s->message(std::string(kSaveNotFoundMessage));
+        if (Stats* s = StatsObjCo.get()) s->message(gameText("save.notFound"));
     } else if (outcome == SaveLoadOutcome::Loaded) {
         LoadScene("sc1");
     }

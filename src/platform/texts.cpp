@@ -76,4 +76,19 @@ std::string gameText(std::string_view key) {
     return gameText(key, Engine::current().device().systemLanguage() == SystemLanguage::French ? 1 : 0);
 }
 
+std::string catalogueKey(std::string_view record, size_t index, std::string_view field) {
+    return std::string(record) + "." + std::to_string(index) + "." + std::string(field);
+}
+
+std::string catalogueText(std::string_view record, size_t index, std::string_view field,
+                          const std::string& asCatalogued) {
+    if (!Engine::hasCurrent()) return asCatalogued;
+    Engine& e = Engine::current();
+    if (e.device().systemLanguage() != SystemLanguage::French) return asCatalogued;
+    const std::string key = catalogueKey(record, index, field);
+    if (const std::string* t = e.texts(1).find(key)) return *t;
+    e.log().line("No French text for \"" + key + "\": the catalogue's is shown");
+    return asCatalogued;
+}
+
 } // namespace castra

@@ -11,6 +11,7 @@
 // the behaviours that show them, letter for letter; the tables hold the rest (captions,
 // buttons, our own messages).
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,5 +36,12 @@ private:
 std::string gameText(std::string_view key);
 // The same in a given language: 1 French, 0 English.
 std::string gameText(std::string_view key, int language);
+
+// A text of a catalogue record ("building.0.Name", "unit.7.Description", "competition.2.Name"):
+// in an English game the catalogue's own text as it holds it; in a French game the French
+// table's line for the key, or the catalogue's text, with a log line, when the table lacks it.
+std::string catalogueText(std::string_view record, size_t index, std::string_view field,
+                          const std::string& asCatalogued);
+std::string catalogueKey(std::string_view record, size_t index, std::string_view field);
 
 } // namespace castra

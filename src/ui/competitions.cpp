@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/registry.h"
+#include "platform/texts.h"
 #include "platform/ui.h"
 
 namespace castra {
@@ -32,7 +33,7 @@ void MenuCompetition::Start() {
                      (i < competitions.size() ? ", record " + std::to_string(index) + " has no \"Description\""
                                               : " holds no record " + std::to_string(index)) +
                      "; its label stays empty");
-        if (label) label->text = text ? *text : "";
+        if (label) label->text = text ? catalogueText("competition", i, "Description", *text) : "";
     }
 }
 

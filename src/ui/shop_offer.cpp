@@ -51,9 +51,10 @@ bool ShopOffer::fillFromCatalogue() {
     }
     // Each text on its own: a record lacking one field still shows the others.
     if (Label* l = NameLb.get())
-        if (const std::string* t = r->find("Name")) l->text = *t;
+        if (const std::string* t = r->find("Name")) l->text = catalogueText("building", static_cast<size_t>(kind), "Name", *t);
     if (Label* l = DescriptionLb.get())
-        if (const std::string* t = r->find("Description")) l->text = *t;
+        if (const std::string* t = r->find("Description"))
+            l->text = catalogueText("building", static_cast<size_t>(kind), "Description", *t);
     if (Label* l = PriceLb.get())
         if (const std::string* t = r->find("ResCost")) l->text = *t;
     return true;

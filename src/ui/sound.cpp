@@ -64,7 +64,7 @@ void SoundFX::PlaySwordShield2() { playOnce(swordshield2); }
 void SoundFX::showSoundLabel() {
     for (const auto& o : scene().objects())
         if (o->tag == "SoundLbl" && !o->destroyPending())
-            if (auto* label = o->GetComponent<Label>()) label->text = isSound ? "Sound On" : "Sound Off";
+            if (auto* label = o->GetComponent<Label>()) label->text = isSound ? gameText("options.soundOn") : gameText("options.soundOff");
 }
 
 void SoundFX::SoundOn() {

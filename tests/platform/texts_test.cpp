@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "camp/catalogue.h"
 #include "platform/texts.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
@@ -116,6 +117,75 @@ TEST(GameText, BothTablesHoldEveryKeyInUse) {
     for (auto& [key, where] : used) {
         EXPECT_NE(en.find(key), nullptr) << key << " (used in " << where << ") is not in en.txt";
         EXPECT_NE(fr.find(key), nullptr) << key << " (used in " << where << ") is not in fr.txt";
+    }
+}
+
+// The catalogues' names and descriptions: every record's are in both tables, the English lines
+// are the catalogue's own text (so a changed catalogue shows here, with its French to redo), and
+// the French ones are not left in English.
+TEST(GameText, BothTablesHoldEveryCataloguedNameAndDescription) {
+    const fs::path content = CASTRA_CONTENT_DIR;
+    TextTable en, fr;
+    std::string err;
+    ASSERT_TRUE(en.readFile((content / "texts/en.txt").string(), err)) << err;
+    ASSERT_TRUE(fr.readFile((content / "texts/fr.txt").string(), err)) << err;
+    struct Source {
+        const char* record;
+        std::string_view file;
+        const CatalogueKind& kind;
+        size_t atLeast;
+    };
+    const Source sources[] = {{"building", kBuildingsCatalogueFile, kBuildingCatalogue, 5},
+                              {"unit", kUnitsCatalogueFile, kUnitCatalogue, 12},
+                              {"competition", kCompetitionsCatalogueFile, kCompetitionCatalogue, 4}};
+    for (const Source& src : sources) {
+        SCOPED_TRACE(src.record);
+        Catalogue cat;
+        CatalogueError cerr;
+        ASSERT_TRUE(readCatalogueFile((content / src.file).string(), src.kind, cat, cerr)) << cerr.message;
+        ASSERT_GE(cat.size(), src.atLeast);
+        for (size_t i = 0; i < cat.size(); ++i)
+            for (const char* field : {"Name", "Description"}) {
+                const std::string key = catalogueKey(src.record, i, field);
+                const std::string* own = cat.records[i].find(field);
+                ASSERT_NE(own, nullptr) << key;
+                const std::string* e = en.find(key);
+                const std::string* f = fr.find(key);
+                ASSERT_NE(e, nullptr) << key << " is not in en.txt";
+                ASSERT_NE(f, nullptr) << key << " is not in fr.txt";
+                EXPECT_EQ(*e, *own) << key << ": en.txt differs from the catalogue";
+                // A name may be the same word in both languages ("Centurion", "Archer").
+                if (std::string_view(field) == "Description") {
+                    EXPECT_NE(*f, *own) << key << " is still English";
+                }
+            }
+    }
+}
+
+TEST(CatalogueText, TheCataloguesOwnInEnglishTheTablesInFrench) {
+    test::TestWorld world;
+    struct Case {
+        const char* name;
+        bool french;
+        const char* record;
+        size_t index;
+        const char* asCatalogued;
+        const char* shown;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"English: the catalogue's text, even where the table differs", false, "building", 0, "My own tent",
+         "My own tent", false},
+        {"French: the table's line", true, "building", 2, "Stable", "Écurie", false},
+        {"French: a unit's name", true, "unit", 5, "Slinger", "Frondeur", false},
+        {"French, a record the table lacks: the catalogue's text, logged", true, "competition", 40, "Games of Jove",
+         "Games of Jove", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.e().device().setSystemLanguage(c.french ? SystemLanguage::French : SystemLanguage::English);
+        EXPECT_EQ(catalogueText(c.record, c.index, "Name", c.asCatalogued), c.shown);
+        EXPECT_EQ(world.e().log().contains(catalogueKey(c.record, c.index, "Name")), c.logged);
     }
 }
 

@@ -58,6 +58,43 @@ bool finite(float a, float b, float c, float d) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
+// Whether a GL renderer's rasteriser is the processor itself (Mesa's llvmpipe or softpipe,
+// SwiftShader): that is a renderer only in name.
+bool rasterisedInSoftware(SDL_Renderer* renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return false;
+#else
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (!text) return false;
+    const std::string what = reinterpret_cast<const char*>(text);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (what.find(soft) != std::string::npos) return true;
+    return false;
+#endif
+}
+
+// SDL's software renderer on the window; a render driver asked for by name is not asked again.
+SDL_Renderer* makeSoftwareRenderer(SDL_Window* window) {
+    // The window's own pixels go straight to the display; by default SDL would show them
+    // through a GL texture, that is through the very rasteriser this renderer stands in for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (r) return r;
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    return r;
+}
+
 class SdlBackend : public Backend {
   public:
     ~SdlBackend() override;
@@ -92,7 +129,14 @@ class SdlBackend : public Backend {
     Vec2 mousePixels(int x, int y) const;
 
     void draw(const DrawList& list);
-    void drawWorld(const DrawList& list);
+    // The world's draws [from, to) over what is drawn already.
+    void drawWorld(const DrawList& list, size_t from, size_t to);
+    // Copies the backdrop under the frame when it holds the list's first draws (making it
+    // anew first when the view has stood still), and says how many draws it covered: 0 when
+    // the frame is to be drawn whole.
+    size_t useBackdrop(const DrawList& list);
+    bool makeBackdrop(const DrawList& list, size_t count);
+    void dropBackdrop();
     void drawTexture(const DrawnTexture& t, const SDL_Rect& dst, const SDL_Rect* src, const SDL_Color& c,
                      bool blend = true);
     void drawText(const std::string& text, float pixelSize, const Colour& colour, float alpha, bool bold,
@@ -135,9 +179,37 @@ class SdlBackend : public Backend {
     bool rendererPending_ = false; // the renderer holds drawing not yet in the frame
     bool presented_ = false;
     DrawList last_; // a window's back buffer is gone once presented: screenshots draw it again
+
+    // The still back of the world: the first `draws.size()` world draws of a frame, drawn over
+    // the background into a texture of the screen's size, for a view that has not moved.
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::vector<WorldDraw> draws;
+        Vec2 camera;
+        float pixelsPerUnit = 0;
+        Colour background;
+        int longer = 0; // frames in a row that more draws than it holds stood still
+    } backdrop_;
+    bool backdropRefused_ = false; // the texture could not be had: logged once, drawn whole
+    BackdropStats backdropStats_;
+
+  public:
+    void setKeepBackdrop(bool on) {
+        options_.keepBackdrop = on;
+        if (!on) dropBackdrop();
+    }
+    const BackdropStats& backdropStats() const { return backdropStats_; }
+    void resizeWindow(int w, int h) {
+        // As a window manager that ignores the window's least size would.
+        if (window_) SDL_SetWindowMinimumSize(window_, 1, 1);
+        if (window_) SDL_SetWindowSize(window_, w, h);
+        refreshScreenSize();
+    }
 };
 
 SdlBackend::~SdlBackend() {
+    dropBackdrop();
     text_.reset();
     art_.reset();
     audio_.reset();
@@ -186,9 +258,17 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         const bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
 #endif
         const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-        if (!wayland && !chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
-        int r = SDL_InitSubSystem(SDL_INIT_VIDEO);
-        if (!wayland && !chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        int r = 0;
+        if (o.hidden) {
+            // A window nobody sees: SDL's offscreen driver, whatever display there is.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+            r = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        } else {
+            if (!wayland && !chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+            r = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            if (!wayland && !chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
         if (r != 0) {
             error =
                 std::string("no display to open a window on (") + SDL_GetError() + "); run with --headless";
@@ -199,7 +279,7 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         const char* driver = SDL_GetCurrentVideoDriver();
         std::string name = driver ? driver : "";
         const char* asked = std::getenv("SDL_VIDEODRIVER");
-        if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+        if ((name == "offscreen" || name == "dummy") && !(asked && name == asked) && !o.hidden) {
             error = "no display to open a window on (SDL found only its " + name +
                     " driver); run with --headless";
             return false;
@@ -207,12 +287,13 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
         // Within the display's usable area (the desktop less its panels): a 1280 x 720 window on
         // a 1024 x 768 display would hang off its edges.
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        if (!o.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             // Room for the window's title bar and borders, which SDL does not count.
             fitWindowSize(options_.width, options_.height, usable.w - 16, usable.h - 48);
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
         window_ = SDL_CreateWindow("Castra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                    options_.height, flags);
         if (!window_) {
@@ -221,8 +302,23 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 320, 180);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        // Nothing paces a window nobody sees.
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | (o.hidden ? 0 : SDL_RENDERER_PRESENTVSYNC));
+        if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && rasterisedInSoftware(renderer_)) {
+            // A "graphics card" that is the processor rasterising (Mesa's llvmpipe on a display
+            // without one) costs far more for the same picture than SDL's own software renderer.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            renderer_ = makeSoftwareRenderer(window_);
+            if (renderer_)
+                log("The display has no graphics card: the window is drawn with the software renderer");
+        }
+        if (!renderer_) {
+            log(std::string("No accelerated renderer for the window (") + SDL_GetError() +
+                "): the software renderer draws it");
+            renderer_ = makeSoftwareRenderer(window_);
+        }
         if (!renderer_) {
             error = std::string("cannot draw in the window (") + SDL_GetError() + "); run with --headless";
             return false;
@@ -247,7 +343,7 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
                                            : software_ ? sdl::ArtMode::ExactTextures
                                                        : sdl::ArtMode::Scaled);
     text_ = std::make_unique<sdl::TextCache>(renderer_, resolver, sink);
-    audio_ = std::make_unique<sdl::MixerAudio>(o.offscreen, sink);
+    audio_ = std::make_unique<sdl::MixerAudio>(o.offscreen || o.hidden, sink);
     refreshScreenSize();
     start_ = SDL_GetPerformanceCounter();
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -298,7 +394,7 @@ double frameWait(double sinceLast, double period, bool vsyncHolds) {
 namespace {
 
 double SdlBackend::now() {
-    if (options_.offscreen) return static_cast<double>(frames_) * kFrame;
+    if (options_.offscreen || options_.hidden) return static_cast<double>(frames_) * kFrame;
     return static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
 }
 
@@ -307,7 +403,7 @@ double SdlBackend::beginFrame() {
     return browserFrame();
 #endif
     ++frames_;
-    if (options_.offscreen) return kFrame;
+    if (options_.offscreen || options_.hidden) return kFrame;
     Uint64 t = SDL_GetPerformanceCounter();
     if (lastFrame_ == 0) {
         lastFrame_ = t;
@@ -419,6 +515,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             refreshScreenSize();
             redrawNeeded_ = true;
+            backdropRefused_ = false; // another size may have one
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             redrawNeeded_ = true;
@@ -480,7 +577,7 @@ void SdlBackend::pollEvents(Engine& engine) {
             engine.log().line(line);
         pendingLog_.clear();
         // Offscreen runs are for pictures and tests: they never start a browser.
-        if (!options_.offscreen)
+        if (!options_.offscreen && !options_.hidden)
             engine.device().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     }
     SDL_Event e;
@@ -618,7 +715,7 @@ void SdlBackend::drawText(const std::string& text, float pixelSize, const Colour
     rendererPending_ = true;
 }
 
-void SdlBackend::drawWorld(const DrawList& list) {
+void SdlBackend::drawWorld(const DrawList& list, size_t from, size_t to) {
     const float sw = static_cast<float>(screenW_), sh = static_cast<float>(screenH_);
     const float ppu = list.pixelsPerUnit > 0 ? list.pixelsPerUnit : worldPixelsPerUnit(list.zoom, sh);
     if (!(ppu > 0) || !std::isfinite(ppu)) return;
@@ -626,7 +723,8 @@ void SdlBackend::drawWorld(const DrawList& list) {
     auto sx = [&](float x) { return sw / 2 + (x - cx) * ppu; };
     auto sy = [&](float y) { return sh / 2 - (y - cy) * ppu; };
 
-    for (const WorldDraw& d : list.world) {
+    for (size_t n = from; n < to && n < list.world.size(); ++n) {
+        const WorldDraw& d = list.world[n];
         if (!finite(d.x, d.y, d.w, d.h)) continue;
         SDL_Color c = sdlColour(d.colour);
         if (c.a == 0) continue;
@@ -702,13 +800,119 @@ void SdlBackend::drawWorld(const DrawList& list) {
     }
 }
 
-void SdlBackend::draw(const DrawList& list) {
-    SDL_Color bg = sdlColour(list.background);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255); // the screen itself is opaque
-    SDL_RenderClear(renderer_);
-    rendererPending_ = true;
+namespace {
+float viewScale(const DrawList& list, int screenH) {
+    return list.pixelsPerUnit > 0 ? list.pixelsPerUnit : worldPixelsPerUnit(list.zoom, static_cast<float>(screenH));
+}
+bool sameView(const DrawList& a, const DrawList& b, int screenH) {
+    return a.camera == b.camera && viewScale(a, screenH) == viewScale(b, screenH) && a.background == b.background;
+}
+// How many first world draws two lists have in common.
+size_t commonDraws(const std::vector<WorldDraw>& a, const std::vector<WorldDraw>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t k = 0;
+    while (k < n && a[k] == b[k]) ++k;
+    return k;
+}
+// A backdrop is made anew to hold this many more draws once they have stood still this long.
+constexpr size_t kGrowDraws = 4;
+constexpr int kGrowFrames = 30;
+// The largest backdrop kept, in pixels (a 4K screen): beyond, the frame is drawn whole.
+constexpr long kMaxBackdropPixels = 3840L * 2160L;
+} // namespace
 
-    drawWorld(list);
+void SdlBackend::dropBackdrop() {
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+    backdrop_ = Backdrop{};
+}
+
+bool SdlBackend::makeBackdrop(const DrawList& list, size_t count) {
+    if (backdropRefused_) return false;
+    if (!backdrop_.texture || backdrop_.width != screenW_ || backdrop_.height != screenH_) {
+        dropBackdrop();
+        const long pixels = static_cast<long>(screenW_) * static_cast<long>(screenH_);
+        SDL_Texture* t = nullptr;
+        std::string why;
+        if (pixels > kMaxBackdropPixels) {
+            why = "the window is larger than " + std::to_string(kMaxBackdropPixels) + " pixels";
+        } else {
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screenW_, screenH_);
+            if (!t) why = SDL_GetError();
+        }
+        if (!t) {
+            // Once: a window that cannot have one now would not have one the next frame either.
+            backdropRefused_ = true;
+            log("The world's backdrop is not kept for a " + std::to_string(screenW_) + "x" + std::to_string(screenH_) +
+                " window (" + why + "): every frame is drawn whole");
+            return false;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        backdrop_.texture = t;
+        backdrop_.width = screenW_;
+        backdrop_.height = screenH_;
+    }
+    if (SDL_SetRenderTarget(renderer_, backdrop_.texture) != 0) {
+        backdropRefused_ = true;
+        log(std::string("The world's backdrop cannot be drawn into (") + SDL_GetError() +
+            "): every frame is drawn whole");
+        dropBackdrop();
+        return false;
+    }
+    SDL_Color bg = sdlColour(list.background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    drawWorld(list, 0, count);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    backdrop_.draws.assign(list.world.begin(), list.world.begin() + static_cast<std::ptrdiff_t>(count));
+    backdrop_.camera = list.camera;
+    backdrop_.pixelsPerUnit = viewScale(list, screenH_);
+    backdrop_.background = list.background;
+    backdrop_.longer = 0;
+    ++backdropStats_.made;
+    return true;
+}
+
+size_t SdlBackend::useBackdrop(const DrawList& list) {
+    if (!options_.keepBackdrop || !window_ || backdropRefused_) return 0;
+    const bool viewHeld = backdrop_.texture && backdrop_.width == screenW_ && backdrop_.height == screenH_ &&
+                          list.camera == backdrop_.camera && viewScale(list, screenH_) == backdrop_.pixelsPerUnit &&
+                          list.background == backdrop_.background;
+    size_t held = 0;
+    if (viewHeld && list.world.size() >= backdrop_.draws.size() &&
+        std::equal(backdrop_.draws.begin(), backdrop_.draws.end(), list.world.begin()))
+        held = backdrop_.draws.size();
+    // What stood still since the last frame, seen from where it was seen then.
+    const bool stood = presented_ && sameView(list, last_, screenH_);
+    const size_t still = stood ? commonDraws(list.world, last_.world) : 0;
+    bool make = false;
+    if (held > 0) {
+        // More of the world stands still than the backdrop holds (figures at the back stopped):
+        // it is made again to hold them once they have stood a while.
+        backdrop_.longer = still >= held + kGrowDraws ? backdrop_.longer + 1 : 0;
+        make = backdrop_.longer >= kGrowFrames;
+    } else {
+        make = still > 0;
+    }
+    if (make && makeBackdrop(list, still)) held = still;
+    if (held == 0) return 0;
+    SDL_RenderCopy(renderer_, backdrop_.texture, nullptr, nullptr);
+    rendererPending_ = true;
+    ++backdropStats_.used;
+    backdropStats_.held = held;
+    return held;
+}
+
+void SdlBackend::draw(const DrawList& list) {
+    const size_t behind = useBackdrop(list);
+    backdropStats_.drawn = list.world.size();
+    if (behind == 0) backdropStats_.held = 0;
+    if (behind == 0) {
+        SDL_Color bg = sdlColour(list.background);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255); // the screen itself is opaque
+        SDL_RenderClear(renderer_);
+        rendererPending_ = true;
+    }
+    drawWorld(list, behind, list.world.size());
 
     const float k = Widget::uiScale(static_cast<float>(screenW_), static_cast<float>(screenH_));
     for (const WidgetDraw& d : list.widgets) {
@@ -839,6 +1043,19 @@ bool saveScreenshot(Backend& backend, const std::string& path, std::string& erro
         return false;
     }
     return true;
+}
+
+void setKeepBackdrop(Backend& backend, bool on) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->setKeepBackdrop(on);
+}
+
+BackdropStats backdropStats(Backend& backend) {
+    auto* b = dynamic_cast<SdlBackend*>(&backend);
+    return b ? b->backdropStats() : BackdropStats{};
+}
+
+void resizeWindow(Backend& backend, int width, int height) {
+    if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->resizeWindow(width, height);
 }
 
 bool readFrame(Backend& backend, FramePixels& out, std::string& error) {

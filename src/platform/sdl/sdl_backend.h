@@ -19,6 +19,14 @@ struct SdlOptions {
     // The clock then advances exactly 1/60 s a frame, so pictures do not depend on the machine,
     // and sound goes to SDL's silent driver.
     bool offscreen = false;
+    // A window that is never shown, on SDL's offscreen driver: the window's own way of drawing
+    // (its renderer, its textures) without a display, for tests and benchmarks. Its clock and
+    // sound are those of an offscreen run.
+    bool hidden = false;
+    // The still back of the world (the ground and whatever lies behind everything that moves)
+    // is drawn once into a texture and copied while the camera and those pictures stay as
+    // they are. Off: every frame draws everything (the plain path).
+    bool keepBackdrop = true;
     // Where pictures and sounds are looked for until the engine is known (the engine's own
     // content folders are used from its first frame on). Empty: the build's folders.
     std::string contentDir, generatedDir;
@@ -52,6 +60,17 @@ struct FramePixels {
     }
 };
 bool readFrame(Backend& backend, FramePixels& out, std::string& error);
+
+// The backdrop of a window backend (tests, benchmarks): switched on or off, and how often it
+// was made and copied under a frame.
+struct BackdropStats {
+    long made = 0, used = 0;
+    size_t held = 0, drawn = 0; // of the last frame: world draws the backdrop stood for, and all
+};
+void setKeepBackdrop(Backend& backend, bool on);
+BackdropStats backdropStats(Backend& backend);
+// Asks a window backend's window for another size (tests).
+void resizeWindow(Backend& backend, int width, int height);
 
 // The size a picture declares in its <svg> element (width and height, else the viewBox), in
 // pixels. False when the text is not an SVG document or declares no usable size.

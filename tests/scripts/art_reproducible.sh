@@ -4,7 +4,8 @@
 source "$(dirname "$0")/lib.bash"
 ROOT="$HERE/../.."
 
-python3 "$ROOT/tools/make-art.py" --out "$WORK/art" > "$WORK/out.txt" || fail "make-art failed: $(cat "$WORK/out.txt")"
+# Without PYTHONDONTWRITEBYTECODE from the caller: the tools themselves keep tools/ clean.
+env -u PYTHONDONTWRITEBYTECODE python3 "$ROOT/tools/make-art.py" --out "$WORK/art" > "$WORK/out.txt" || fail "make-art failed: $(cat "$WORK/out.txt")"
 grep -q '^make-art: [0-9]* pictures' "$WORK/out.txt" || fail "no summary: $(cat "$WORK/out.txt")"
 diff -r -q -x preview.png "$ROOT/content/art" "$WORK/art" > "$WORK/diff.txt" \
   || fail "content/art is not what tools/make-art.py draws (run python3 tools/make-art.py):

@@ -1,5 +1,7 @@
 #include "combat/building_details.h"
 
+#include <algorithm>
+
 #include "camp/building_selector.h"
 #include "combat/tally.h"
 #include "economy/construction.h"
@@ -23,6 +25,15 @@ bool isHouse(int32_t kind) {
 }
 bool isArtillery(int32_t kind) {
     return kind == 3 || kind == 4;
+}
+
+// How many fires a strength falling from `from` to `to` lights: one for each multiple of 30
+// above 0 in [to, from). (`from` is the starting strength at first, which lights none.)
+int64_t firesPassed(int64_t from, int64_t to) {
+    auto floorDiv = [](int64_t a) { return a >= 0 ? a / 30 : -((-a + 29) / 30); };
+    const int64_t top = floorDiv(from - 1);                       // the highest below `from`, over 30
+    const int64_t bottom = std::max<int64_t>(1, -floorDiv(-to)); // the lowest at or above `to`
+    return top >= bottom ? top - bottom + 1 : 0;
 }
 
 } // namespace
@@ -86,7 +97,7 @@ void BuildingDetails::note(const char* what) {
 }
 
 // Every frame: the damage the building has taken since the last frame becomes fires, a ruin or
-// a dying engine. Only the strength seen now counts: several losses between two frames are one.
+// a dying engine, however much of it came between two frames.
 void BuildingDetails::Update() {
     const int32_t step = TopManagerState::step;
     if (step >= 25 && step <= 30 && !cleaned) cleanFiresAndAshes();
@@ -108,20 +119,23 @@ void BuildingDetails::Update() {
         }
     }
 
-    // Act on a multiple of 30 not yet acted on, other than the starting strength. A building
-    // driven below 0 off the multiples stands until the strength lands on one; once it carries
-    // its most fires, nothing more happens to it.
+    // Several attackers (or a shot of 10 or 20) can take the strength past a multiple of 30
+    // between two frames: each multiple passed since the last look lights its fire, and the
+    // building falls once it is at 0 or below, on a multiple or not. The starting strength
+    // itself lights none; fires stop at the most a building can carry, the fall does not.
     const int32_t s = strength;
-    if (s % 30 != 0 || s == doneStrength || s == strength1) return;
-    if (nfire >= maxFires || nfire < 0 || static_cast<size_t>(nfire) >= fires.size()) return;
+    if (s >= doneStrength) return;
+    const int64_t from = doneStrength;
     doneStrength = s;
+    if (isHouse(buildingIndex) && s >= 1) { // (a house that falls now has its fires put out)
+        for (int64_t m = firesPassed(from, s); m > 0 && nfire >= 0 && nfire < maxFires; --m)
+            if (!lightFire()) break;
+    }
     if (s < 1) {
         if (isHouse(buildingIndex))
             fallIntoRuin();
         else if (isArtillery(buildingIndex))
             startDying();
-    } else if (isHouse(buildingIndex)) {
-        lightFire();
     }
 }
 
@@ -134,26 +148,33 @@ void BuildingDetails::putOutFires() {
     nfire = 0;
 }
 
-void BuildingDetails::lightFire() {
+bool BuildingDetails::lightFire() {
     const FireArea a = fireArea(buildingIndex, TopManagerState::step);
     const Vec3 at = gameObject()->position();
     const float x = at.x + static_cast<float>(random().Range(a.x0, a.x1));
     const float y = at.y + static_cast<float>(random().Range(a.y0, a.y1));
     const PrefabRef& t = random().Range(0, 2) == 0 ? FireSmall : FireBig;
-    if (t.empty()) return note("has no fire template: it burns unseen");
+    if (t.empty()) {
+        note("has no fire template: it burns unseen");
+        return false;
+    }
     GameObject* fire = Instantiate(t, {x, y, kFireZ});
-    if (!fire) return note("could not light its fire");
+    if (!fire) {
+        note("could not light its fire");
+        return false;
+    }
     // Fires a construction site handed over stay on the list: the new one goes after them.
     while (static_cast<size_t>(nfire) < fires.size() && fires[static_cast<size_t>(nfire)])
         ++nfire;
     if (static_cast<size_t>(nfire) >= fires.size()) {
         Destroy(fire);
-        return;
+        return false;
     }
     fires[static_cast<size_t>(nfire)] = fire;
     ++nfire;
     ++CombatTally::firesLit;
     if (SoundFX* snd = Sound.get()) snd->PlayFire();
+    return true;
 }
 
 void BuildingDetails::fallIntoRuin() {

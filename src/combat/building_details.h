@@ -58,7 +58,7 @@ class BuildingDetails : public Behaviour, public BuildingDetailsState {
     void putOutFires();
     void fallIntoRuin();
     void startDying();
-    void lightFire();
+    bool lightFire(); // false when no fire could be lit
     Animator* clips();
     void note(const char* what);
 

@@ -179,8 +179,7 @@ TEST_F(Artillery, AShotStrikesOneBuildingOnlyAndPassesThroughFigures) {
 }
 
 TEST_F(Artillery, AStoneStrikingAHouseAtFortyLightsAFire) {
-    GameObject* house = building("RomanHouse", 1, 350, {700, 450, -1});
-    details(house)->strength = 40;
+    GameObject* house = building("RomanHouse", 1, 40, {700, 450, -1});
     world.frames(1);
     scene().Instantiate("Stone", {0, 0, -1.25f});
     world.frames(100);

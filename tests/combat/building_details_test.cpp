@@ -1,9 +1,11 @@
-// Buildings under damage: fires at each multiple of 30 below the starting strength, ruins and
-// the counters when a house falls, artillery dying through its clip, the camp cleared after a
-// raid.
+// Buildings under damage: fires at each multiple of 30 passed below the starting strength,
+// ruins and the counters when a house falls, artillery dying through its clip, the camp cleared
+// after a raid.
 
+#include <algorithm>
 #include <vector>
 
+#include "army/base_sprite.h"
 #include "camp/camp_fixture.h"
 #include "combat/combat_fixture.h"
 #include "combat/tally.h"
@@ -49,8 +51,13 @@ std::vector<Walk> walks() {
         auto s = range(199, 0);
         w.push_back({"a tent rebuilt at 200", 0, 200, s, firesAlong(s, 200), 199});
     }
-    w.push_back({"bolt, bolt, stone, then down to -30", 2, 35, {15, -5, -15, -29, -30}, {0, 0, 0, 0, 0}, 4});
-    w.push_back({"two losses between frames over 30", 0, 31, {29, 28}, {0, 0}, -1});
+    w.push_back({"a bolt past 30 lights its fire, the next one below 0 fells it", 2, 35, {15, -5}, {1}, 1});
+    w.push_back({"two losses between frames over 30", 0, 31, {29, 28}, {1, 1}, -1});
+    w.push_back({"three multiples passed in one frame", 0, 200, {100}, {3}, -1});
+    w.push_back({"several attackers skip the multiples", 0, 200, {178, 151, 119, 88, 47, 13, -4},
+                 {1, 1, 3, 4, 5, 6}, 6});
+    w.push_back({"three attackers take a tent far below 0 at once", 0, 200, {-898}, {}, 0});
+    w.push_back({"below 0 off the multiples", 1, 95, {61, 2, -1}, {1, 3}, 2});
     w.push_back({"knocked straight to 0 before any fire", 1, 20, {0}, {0}, 0});
     w.push_back({"back at the starting strength after a fire", 0, 60, {30, 60, 30}, {1, 1, 1}, -1});
     return w;
@@ -85,6 +92,41 @@ TEST_P(StrengthWalk, FiresAndFallFollowTheMultiplesOfThirty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StrengthWalk, ::testing::ValuesIn(walks()));
+
+// Three raiders hacking at a tent together take three points a frame off it, so the strength
+// never lands on a multiple of 30 (200 - 3n): each multiple passed still lights its fire, and
+// the tent falls and houses nobody any more.
+TEST_F(Battlefield, ThreeRaidersAtOnceBurnAndFellATent) {
+    TopManagerState::step = 10;
+    GameObject* tent = building("RomanTent", 0, 200, {500, 300, -1});
+    ObjRef ref = tent;
+    std::vector<BaseSprite*> raiders;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* o = scene().Instantiate("GSoldier1a", {480.0f + 20 * i, 260, -1.15f});
+        ASSERT_NE(o, nullptr);
+        auto* f = o->GetComponent<BaseSprite>();
+        f->type = 11;
+        f->Start();
+        raiders.push_back(f);
+    }
+    world.frames(1);
+    int most = 0, frames = 0, last = 200;
+    while (ref && frames < 300) {
+        for (BaseSprite* r : raiders)
+            r->OnCollisionStay(Collision{tent, nullptr, nullptr});
+        world.frames(1);
+        ++frames;
+        if (ref) {
+            most = std::max(most, details(tent)->nfire);
+            last = details(tent)->strength;
+        }
+    }
+    EXPECT_FALSE(ref) << "the tent still stands at strength " << last;
+    EXPECT_EQ(most, 6) << "a fire at each of 180, 150, ..., 30";
+    EXPECT_EQ(B::buildingstate[0], -1);
+    EXPECT_EQ(B::nBuildingsLegion, 0);
+    EXPECT_EQ(count("RomanTentRuin"), 1);
+}
 
 TEST_F(Battlefield, AHouseOfThreeHundredGetsNineFiresAndATentOfTwoHundredSix) {
     for (auto [prefab, kind, start, expected] :
@@ -139,21 +181,25 @@ TEST_F(Battlefield, FiresLandInTheAreaOfTheKindAndTheBattle) {
     EXPECT_EQ((std::vector<int>{a.x0, a.x1, a.y0, a.y1}), (std::vector<int>{20, 420, 150, 310}));
 }
 
-TEST_F(Battlefield, OnceFiftyFiresBurnFurtherLossesDoNothingNotEvenTheFall) {
-    GameObject* b = building("RomanTent", 0, 1530);
+TEST_F(Battlefield, OnceFiftyFiresBurnNoMoreAreLitButTheBuildingStillFalls) {
+    GameObject* b = building("RomanTent", 0, 1620);
     ObjRef ref = b;
     BuildingDetails* d = details(b);
     world.frames(1);
-    for (int s = 1500; s >= 30; s -= 30) {
+    for (int s = 1590; s >= 90; s -= 30) {
         d->strength = s;
         world.frames(1);
     }
     EXPECT_EQ(d->nfire, 50);
+    d->strength = 30;
+    world.frames(1);
+    EXPECT_EQ(d->nfire, 50) << "no fire past the most a building carries";
+    EXPECT_EQ(fires(), 50);
     d->strength = 0;
     world.frames(2);
-    EXPECT_TRUE(ref);
-    EXPECT_EQ(B::buildingstate[0], 1);
-    EXPECT_EQ(fires(), 50);
+    EXPECT_FALSE(ref) << "it falls all the same";
+    EXPECT_EQ(B::buildingstate[0], -1);
+    EXPECT_EQ(fires(), 0);
 }
 
 // ---- a house falls

@@ -126,6 +126,9 @@ void Manager::Update() {
     if (tCaval < 0) tCaval = 0;
     if (tTurtle < 0) tTurtle = 0;
     const int32_t step = TopManagerState::step;
+    // Once the raid is over (the retreat, the results, the rebuilding) the raiders still
+    // waiting at the gate stay out: they would walk in after it and their kills go unpaid.
+    if (raidIsOver(step)) nGSoldier1 = nGSoldier2 = nGCavalry = 0;
     if (step < 100) {
         if (campEntries()) return; // the counters wait for the next frame
     } else if (step == 150) {

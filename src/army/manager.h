@@ -39,6 +39,8 @@ class Manager : public Behaviour, public ManagerState {
     void GallicAttack();
     // The war is lost: no army, no raiders, no kills.
     void StartOver();
+    // From the raiders' retreat until the camp is left for the village.
+    static bool raidIsOver(int32_t step) { return step >= 20 && step < 100; }
 
     // One figure at the entry spot of the scene (the camp gate or the village edge), with the
     // halo; `bn` and (aimx, aimy) are its goal building. Null when the template gave no figure.

@@ -113,6 +113,36 @@ TEST_F(BattleManager, GaulsStepOutOfTheirHouseDoor) {
     EXPECT_FALSE(halo()->activeSelf()) << "no halo at a house door";
 }
 
+// Raiders come in while the raid lasts; once it is over (the retreat, the results, the
+// rebuilding, the advice to attack) those still waiting at the gate are sent away, so nobody
+// walks in after the raid with kills that would never be paid.
+TEST_F(BattleManager, AnOverRaidLetsNoMoreRaidersIn) {
+    struct Case {
+        int32_t step;
+        bool enter;
+    } cases[] = {{10, true}, {20, false}, {25, false}, {30, false}, {99, false}};
+    for (const Case& c : cases) {
+        M::GallicSoldiers.clear();
+        TopManagerState::step = c.step;
+        M::nGSoldier1 = M::nGSoldier2 = 4;
+        M::nGCavalry = 2;
+        M::tGSoldier1 = M::tGSoldier2 = M::tGCaval = 0;
+        world.frames(400);
+        const int32_t waiting = M::nGSoldier1 + M::nGSoldier2 + M::nGCavalry;
+        if (c.enter) {
+            EXPECT_GT(M::GallicSoldiers.size(), 0u) << "step " << c.step;
+            EXPECT_EQ(static_cast<int32_t>(M::GallicSoldiers.size()) + waiting, 10) << "step " << c.step;
+        } else {
+            EXPECT_EQ(M::GallicSoldiers.size(), 0u) << "step " << c.step;
+            EXPECT_EQ(waiting, 0) << "step " << c.step;
+            EXPECT_EQ(M::tGSoldier1 + M::tGSoldier2 + M::tGCaval, 0) << "step " << c.step;
+        }
+        for (const ObjRef& r : M::GallicSoldiers)
+            if (GameObject* o = r.get()) world.scene().Destroy(o);
+        world.frames(1);
+    }
+}
+
 TEST_F(BattleManager, ATemplateWithoutAFigureIsALogLineAndNobodyEnters) {
     std::string err;
     ASSERT_TRUE(world.e().sceneFiles().addPrefabText("Scarecrow", R"(<prefab>

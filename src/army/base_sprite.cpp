@@ -272,18 +272,29 @@ void BaseSprite::Move(float s) {
     replan(); // a re-planning frame does not step
 }
 
+bool BaseSprite::standing(int32_t entry) {
+    return entry >= 0 && entry < registryCount() && B::buildingstate[entry] >= 1;
+}
+
 void BaseSprite::goForBuilding(int rxLow, int rxHigh, int ryLow, int ryHigh) {
     Random& rnd = random();
-    if (B::buildingstate[slot(buildingn)] == -1) {
-        // The goal burnt down: a random entry of the registry, if it still stands.
+    const int32_t goal = slot(buildingn);
+    if (!standing(goal)) {
+        // The goal burnt down, was demolished or cleared away: a random entry of the
+        // registry, if it still stands.
         const int32_t c = slot(rnd.Range(0, registryCount()));
-        if (B::buildingstate[c] < 1) {
+        if (!standing(c)) {
             aimx = aimy = 0;
         } else {
             aimx = B::buildingx[c];
             aimy = B::buildingy[c];
             buildingn = c;
         }
+    } else if (aimx != B::buildingx[goal] || aimy != B::buildingy[goal]) {
+        // The goal was moved while the figure walked for it: it follows it to its new place
+        // (moving a building under attack does not send its attackers off to empty ground).
+        aimx = B::buildingx[goal];
+        aimy = B::buildingy[goal];
     }
     if (aimx != 0 && aimy != 0) {
         direction = figure::sectorDirection(pos(), {aimx, aimy});

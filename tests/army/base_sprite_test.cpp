@@ -154,6 +154,44 @@ TEST_F(Figures, ARaiderWhoseOnlyReplacementIsDestroyedHeadsForARandomPoint) {
     EXPECT_EQ(f->aimx, 100);
 }
 
+// A raid is not dodged by moving or demolishing the building under attack: a raider whose goal
+// entry no longer stands where it was re-plans, following a moved building to its new place and
+// replacing a demolished (or cleared) one by a standing building.
+TEST_F(Figures, ARaiderFollowsItsGoalWhenItIsMovedOrDemolished) {
+    struct Case {
+        const char* what;
+        int32_t state;
+        float x, y; // where entry 0 is now
+        int32_t goal;   // the entry it goes for in the end
+    } cases[] = {
+        {"moved during the raid", 1, -800, 300, 0},
+        {"demolished during the raid", -10, 500, 500, 1},
+        {"demolished, its entry taken by a new building elsewhere", 1, 1200, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        TopManagerState::step = 10;
+        B::nBuildings = 2;
+        B::buildingstate[0] = c.state;
+        B::buildingx[0] = c.x, B::buildingy[0] = c.y;
+        B::buildingstate[1] = 1;
+        B::buildingx[1] = 300, B::buildingy[1] = -400;
+        BaseSprite* f = gaul(2000, 1800);
+        f->buildingn = 0;
+        f->aimx = 500, f->aimy = 500; // where building 0 stood when the raider came in
+        f->ndelay = 0, f->ndelay2 = 0;
+        for (int i = 0; i < 200 && !(f->buildingn == c.goal && f->aimx != 500); ++i) {
+            f->isMoving = false; // the next Move re-plans
+            f->Move(f->speed);
+        }
+        EXPECT_EQ(f->buildingn, c.goal) << c.what;
+        EXPECT_EQ(f->aimx, B::buildingx[c.goal]) << c.what;
+        EXPECT_EQ(f->aimy, B::buildingy[c.goal]) << c.what;
+        EXPECT_EQ(f->direction, figure::sectorDirection(at(f), {f->aimx, f->aimy})) << c.what;
+        world.scene().Destroy(f->gameObject());
+        world.frames(1);
+    }
+}
+
 // ---- Leaving by the door
 
 struct DoorCase {

@@ -260,12 +260,14 @@ void BaseSprite::Move(float s) {
     // The walking step.
     if (action != WALK && nfight != 0) return;
     if (naction >= 1) --naction;
+    if (step == 160 && type <= 9 && homeward()) return;
     if (isMoving) {
         const int r = rnd.Range(0, 350);
         const int b = (type == 3 || type == 13 || type == 14) ? 15 : 0;
         if (r < 340 - b || naction2 > 0 || (step >= 101 && ndelay > 0) || ndelay2 > 700) {
             stepOnce(s);
             isMoving = true;
+            if (step == 160 && type <= 9 && atTheExit()) leaveByTheExit(); // the step took it there
             return;
         }
     }
@@ -358,7 +360,7 @@ void BaseSprite::replan() {
         playWalk();
     }
     if (step == 160 && type <= 9) {
-        if (aimx != kVillageExitX || std::fabs(kVillageExitX - p.x) + std::fabs(aimy - p.y) >= 100) {
+        if (!atTheExit()) {
             aimx = kVillageExitX;
             aimy = kVillageExitY;
             turnToward(aimx, aimy);
@@ -366,13 +368,46 @@ void BaseSprite::replan() {
             isMoving = true;
             return;
         }
-        // Home with the army: the live count keeps it, and it is not killed.
-        releasePairing(M::RomanSoldiers);
-        gone_ = true;
-        Destroy(gameObject());
+        leaveByTheExit();
         return;
     }
     isMoving = true;
+}
+
+bool BaseSprite::atTheExit() const {
+    const Vec2 p = pos();
+    return aimx == kVillageExitX && std::fabs(kVillageExitX - p.x) + std::fabs(aimy - p.y) < 100;
+}
+
+void BaseSprite::leaveByTheExit() {
+    // Home with the army: the live count keeps it, and it is not killed.
+    releasePairing(M::RomanSoldiers);
+    gone_ = true;
+    Destroy(gameObject());
+}
+
+// The retreat, on every frame once the figure heads for the exit (a re-planning frame comes
+// only now and then, and between two of them a soldier would walk past the exit into the sea
+// just beyond it): it leaves as soon as it is there, and keeps its heading on the exit, unless
+// an obstacle is steering it round. It turns only once its heading is more than 30 degrees off,
+// so that it does not waver between two directions on every frame. True when it has left.
+bool BaseSprite::homeward() {
+    if (aimx != kVillageExitX || aimy != kVillageExitY || !isMoving) return false;
+    if (atTheExit()) {
+        leaveByTheExit();
+        return true;
+    }
+    if (naction2 > 0 || naction > 0) return false;
+    const Vec2 p = pos();
+    const double bearing =
+        std::atan2(static_cast<double>(kVillageExitY) - p.y, static_cast<double>(kVillageExitX) - p.x);
+    const double heading = figure::wrapDirection(direction) * (std::numbers::pi / 4);
+    const double off = std::remainder(bearing - heading, 2 * std::numbers::pi);
+    if (std::fabs(off) > std::numbers::pi / 6) {
+        direction = figure::nearestDirection(kVillageExitX - p.x, kVillageExitY - p.y);
+        playWalk();
+    }
+    return false;
 }
 
 // ---- Dying

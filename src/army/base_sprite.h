@@ -86,6 +86,10 @@ class BaseSprite : public Behaviour {
     // Part three of Move: returns false when the figure has left the field.
     void replan();
     void goForBuilding(int rxLow, int rxHigh, int ryLow, int ryHigh);
+    // The Roman retreat: at the exit, leaving by it, and the per-frame steering toward it.
+    bool atTheExit() const;
+    void leaveByTheExit();
+    bool homeward();
     // Whether a registry entry holds a building standing now.
     static bool standing(int32_t entry);
     // The figure leaves its side's list; its hunter may turn to another of the same side.

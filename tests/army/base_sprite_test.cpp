@@ -521,6 +521,52 @@ TEST_F(Figures, SeaEdgesTakeFiguresOffTheField) {
     }
 }
 
+// The village retreat: soldiers all over the field walk back to the exit, and each leaves by it
+// (home with the army) on the frame it gets there, not on a later re-planning frame after
+// walking past it into the sea that lies just beyond (which would count it out of the army).
+TEST_F(Figures, TheVillageRetreatLeavesByTheExitNotThroughTheSea) {
+    TopManagerState::step = 160;
+    // The south-west sea as the village has it: a box of 256 a little beyond the exit.
+    GameObject* sea = thing("SeaSW0", "", -2840, -1946);
+    auto inSea = [](Vec2 p) { // with the soldier's own round shape of 22
+        return p.x > -2968 - 22 && p.x < -2712 + 22 && p.y > -2074 - 22 && p.y < -1818 + 22;
+    };
+    const Vec2 starts[] = {{-1800, -900},  {-2590, -600},  {-1400, -1696}, {-900, -200}, {-2200, -1300},
+                           {-2000, -1750}, {-2650, -1200}, {-1500, -1100}, {-700, -1600}, {-2400, -1000}};
+    std::vector<ObjRef> soldiers;
+    for (const Vec2& p : starts) {
+        BaseSprite* f = roman(p.x, p.y);
+        f->ndelay = 0, f->ndelay2 = 0;
+        f->isMoving = true;
+        f->aimx = -500, f->aimy = 400; // the house it attacked
+        soldiers.emplace_back(f->gameObject());
+        M::RomanSoldiers.emplace_back(f->gameObject());
+    }
+    M::tLegion = 10;
+    int drowned = 0, lingered = 0;
+    for (int frame = 0; frame < 4000 && !M::RomanSoldiers.empty(); ++frame) {
+        world.frames(1);
+        for (const ObjRef& r : soldiers) {
+            GameObject* o = r.get();
+            if (!o || o->destroyPending()) continue;
+            auto* f = o->GetComponent<BaseSprite>();
+            const Vec2 p = at(f);
+            if (f->aimx == BaseSprite::kVillageExitX &&
+                std::fabs(BaseSprite::kVillageExitX - p.x) + std::fabs(f->aimy - p.y) < 100)
+                ++lingered; // at the exit after its frame, yet still on the field
+            if (inSea(p)) {
+                begin(f, sea); // as the physics would
+                drowned += o->destroyPending();
+            }
+        }
+    }
+    EXPECT_TRUE(M::RomanSoldiers.empty()) << M::RomanSoldiers.size() << " still on the field";
+    EXPECT_EQ(drowned, 0);
+    EXPECT_EQ(lingered, 0);
+    EXPECT_EQ(M::tLegion, 10) << "all of them came home with the army";
+    EXPECT_EQ(M::nRSoldier1Killed, 0);
+}
+
 // ---- Dying
 
 TEST_F(Figures, TheDeadLeaveTheirListAndAreCountedWhenTheClipEnds) {

@@ -30,6 +30,8 @@ constexpr const char* kMoves[4] = {"BuildingCreator.MoveNW", "BuildingCreator.Mo
 // Frames to let the footprint's contacts follow a move before the confirm button is tried.
 constexpr int kSettleAfterMove = 3;
 constexpr int kMaxMoves = 400;
+// The good player's search for free ground around a taken spot.
+constexpr int kMaxGoodMoves = 48;
 
 // A square spiral over the diagonal lattice: NE, NW, SW, SE with runs 1, 1, 2, 2, 3, 3, ...
 int spiralMove(int n) {
@@ -109,7 +111,8 @@ Autoplayer::Autoplayer(Engine& engine, int turns, ActionTaker taker, AutoplaySty
     destroyed0_ = CombatTally::housesFallen + CombatTally::enginesLost;
     // The first turn takes in the building of the camp.
     if (turns_ > 0) beginTurn();
-    plan();
+    if (style_ == AutoplayStyle::Careless) plan();
+    else opening();
     campaignPlan(turns_);
 }
 Autoplayer::~Autoplayer() = default;
@@ -165,7 +168,15 @@ bool Autoplayer::beforeFrame() {
     watchSteps();
     observe();
     if (done()) return false;
-    if (tasks_[next_]()) ++next_;
+    running_ = true;
+    const bool over = tasks_[next_]();
+    running_ = false;
+    if (over) ++next_;
+    if (!pending_.empty()) {
+        tasks_.insert(tasks_.begin() + static_cast<std::ptrdiff_t>(next_), std::make_move_iterator(pending_.begin()),
+                      std::make_move_iterator(pending_.end()));
+        pending_.clear();
+    }
     if (next_ >= tasks_.size() && report_.failure.empty()) report_.completed = true;
     return !done();
 }
@@ -186,6 +197,22 @@ void Autoplayer::waitFor(std::function<bool()> condition, int maxFrames, std::st
 }
 
 void Autoplayer::plan() {
+    waitForCamp();
+    buy(0, true); // the first tent is finished with jewels at once
+    waitFor([] { return BuildingCreatorState::nBuildingsLegion >= 1; }, 600, "the first tent");
+    hireAll(false);
+    buy(1, true);
+    buy(2, true);
+    buy(3, false);
+    buy(4, false);
+    buy(0, false); // this one is left to its builders
+    waitFor([this] { return scene() && !scene()->FindObjectOfType<ConstructionSelector>(); }, 60 * 60 * 5,
+            "the constructions");
+    hireAll(true);
+    wait(60);
+}
+
+void Autoplayer::waitForCamp() {
     // The camp has started (and, with a saved game, started again once it was read).
     auto menu = std::make_shared<Ref<MainMenu>>();
     auto calm = std::make_shared<int>(0);
@@ -203,19 +230,6 @@ void Autoplayer::plan() {
         }
         return ++*calm >= 30;
     });
-
-    buy(0, true); // the first tent is finished with jewels at once
-    waitFor([] { return BuildingCreatorState::nBuildingsLegion >= 1; }, 600, "the first tent");
-    hireAll(false);
-    buy(1, true);
-    buy(2, true);
-    buy(3, false);
-    buy(4, false);
-    buy(0, false); // this one is left to its builders
-    waitFor([this] { return scene() && !scene()->FindObjectOfType<ConstructionSelector>(); }, 60 * 60 * 5,
-            "the constructions");
-    hireAll(true);
-    wait(60);
 }
 
 // Buys one building in the shop, steers it onto free ground and confirms it; then, for a
@@ -229,6 +243,11 @@ void Autoplayer::buy(int kind, bool payJewels) {
         int registryBefore = 0;
         int32_t crystalsBefore = 0;
         ObjRef site;
+        // The good player's way to its spot: pad steps NE and NW from where the pad appeared.
+        std::vector<std::pair<int, int>> spots;
+        size_t spot = 0;
+        int atNE = 0, atNW = 0;
+        int spiral = 0;
     };
     auto st = std::make_shared<State>();
     push([this, kind, payJewels, st]() -> bool {
@@ -288,16 +307,44 @@ void Autoplayer::buy(int kind, bool payJewels) {
                 ++report_.refused;
                 return true;
             }
+            // An engine goes where its shots have a lane toward the raiders.
+            if (style_ == AutoplayStyle::Good && kind >= 3) st->spots = laneSpots(kind);
             st->phase = 4;
             st->delay = kSettleAfterMove;
             return false;
         case 4: // try to confirm where it stands
+            if (style_ == AutoplayStyle::Good) {
+                if (st->spot < st->spots.size()) {
+                    // One pad step toward the chosen spot.
+                    const auto [ne, nw] = st->spots[st->spot];
+                    int dir = -1;
+                    if (ne != st->atNE) dir = ne > st->atNE ? 1 : 3;
+                    else if (nw != st->atNW) dir = nw > st->atNW ? 0 : 2;
+                    if (dir >= 0) {
+                        call(kMoves[dir]);
+                        st->atNE += dir == 1 ? 1 : dir == 3 ? -1 : 0;
+                        st->atNW += dir == 0 ? 1 : dir == 2 ? -1 : 0;
+                        ++st->moves;
+                        st->delay = kSettleAfterMove;
+                        return false;
+                    }
+                }
+                // The footprint shows red on taken ground: no press then, the next spot.
+                if (bc->overlapsNow()) {
+                    st->phase = 5;
+                    return false;
+                }
+            }
             if (!press("BuildingOK")) call("BuildingCreator.OK");
             st->phase = 5;
             st->delay = 2;
             return false;
         case 5: { // placed, or one step further along the spiral
-            if (!bc->selectedBuilding.get() && BuildingCreatorState::nBuildings > st->registryBefore) {
+            // The good player knows a building is placed when its selection clears (a raid
+            // leaves cleared registry entries that the next placement takes again).
+            const bool placed = !bc->selectedBuilding.get() &&
+                                (style_ == AutoplayStyle::Good || BuildingCreatorState::nBuildings > st->registryBefore);
+            if (placed) {
                 ++report_.placed[kind];
                 st->site = bc->selectedConstruction;
                 log("placed " + std::string(kKindNames[kind]) + " after " + std::to_string(st->moves) +
@@ -305,6 +352,27 @@ void Autoplayer::buy(int kind, bool payJewels) {
                 st->phase = 6;
                 st->delay = 2;
                 return false;
+            }
+            if (style_ == AutoplayStyle::Good) {
+                if (st->spot < st->spots.size()) {
+                    ++st->spot; // that spot was taken: the next best
+                    st->phase = 4;
+                    return false;
+                }
+                if (!bc->selectedBuilding.get()) return true; // cancelled by something else
+                if (st->moves < kMaxGoodMoves) {
+                    // A short spiral around where it stands, confirmed only on free ground.
+                    const int dir = spiralMove(st->spiral++);
+                    call(kMoves[dir]);
+                    ++st->moves;
+                    st->phase = 4;
+                    st->delay = kSettleAfterMove;
+                    return false;
+                }
+                log("no free ground for " + std::string(kKindNames[kind]) + "; cancelled");
+                if (!press("BuildingCancel")) call("BuildingCreator.Cancel");
+                ++report_.refused;
+                return true;
             }
             if (st->moves >= kMaxMoves) {
                 log("no free ground for " + std::string(kKindNames[kind]) + "; cancelled");

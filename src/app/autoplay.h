@@ -65,6 +65,10 @@ struct AutoplayReport {
 
 class Autoplayer {
   public:
+    // What the good player keeps in the purse: under 2500 gold with no army the war is lost,
+    // and with an army the raid comes at once.
+    static constexpr float kReserve = 2500;
+
     // Plays the camp, then `turns` whole campaign turns (0: the camp only).
     // Its actions go through `taker` (takeAction when none).
     explicit Autoplayer(Engine& engine, int turns = 1, ActionTaker taker = {},
@@ -95,11 +99,28 @@ class Autoplayer {
     // One step of the plan: called once a frame until it says it is done.
     using Task = std::function<bool()>;
     void plan();
-    void push(Task t) { tasks_.push_back(std::move(t)); }
+    // Tasks pushed while a task runs go right after it (a plan that grows as it is played).
+    void push(Task t) { (running_ ? pending_ : tasks_).push_back(std::move(t)); }
     void wait(int frames);
     void waitFor(std::function<bool()> condition, int maxFrames, std::string what);
+    void waitForCamp();
     void buy(int kind, bool payJewels);
     void hireAll(bool turtle);
+
+    // The good player (autoplay_good.cpp): the camp's purchases chosen one at a time, each
+    // kept above the reserve; housing bought, waited for, then filled.
+    void goodCamp();
+    bool decide();
+    void hireOne(const char* button, int page);
+    void waitBuilt(int kind);
+    void opening();
+    // Seconds left before the director moves on from the camp's building (the raid, or the
+    // advice to attack); 0 outside those steps.
+    double campTimeLeft() const;
+    // Where an engine on the pad may stand with a lane for its shots, as pad steps (NE, NW)
+    // from where it stands now, best first.
+    std::vector<std::pair<int, int>> laneSpots(int kind) const;
+    void tapEngines();
     void log(const std::string& line) const;
 
     // The campaign: whole turns through the advisor's dialogs (autoplay_campaign.cpp).
@@ -112,6 +133,7 @@ class Autoplayer {
     void stage(const char* what);
     bool answerAdvice();
     void tapArtillery();
+    void fire();
     bool pressAfterReading(const std::string& dialog, const std::string& button);
     std::string turnLine(const TurnReport& t) const;
 
@@ -129,13 +151,18 @@ class Autoplayer {
     AutoplayStyle style_ = AutoplayStyle::Good;
     std::ostream* stages_ = nullptr;
     std::vector<Task> tasks_;
+    std::vector<Task> pending_;
+    bool running_ = false;
     size_t next_ = 0;
+    size_t engineTurn_ = 0; // the next engine to fire, round the field
+    int pans_ = 0;          // drags of the view toward an engine out of sight
     AutoplayReport report_;
     int turns_ = 1;
     // Watching the campaign between frames.
     int32_t lastStep_ = 0;
     bool watching_ = false;
     bool turnOver_ = false; // a lost war ended the turn
+    bool openingAgain_ = false; // and the new game's opening is being played
     float lastGold_ = 0;
     int32_t lastJewels_ = 0;
     long readingFrames_ = 0;

@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/script.h"
 #include "camp/building_creator.h"
+#include "camp/footprint.h"
 #include "campaign/top_manager.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
@@ -191,10 +192,16 @@ void Autoplayer::beginTurn() {
         lastJewels_ = StatsState::crystals;
         watching_ = true;
         turnOver_ = false;
+        openingAgain_ = false;
         openBattle_ = 0;
         stage("building");
         return true;
     });
+}
+
+void Autoplayer::fire() {
+    if (style_ == AutoplayStyle::Good) tapEngines();
+    else tapArtillery();
 }
 
 void Autoplayer::campaignPlan(int turns) {
@@ -220,6 +227,11 @@ void Autoplayer::playTurn(int index) {
             ++report_.warsLost;
             if (!report_.turns.empty()) report_.turns.back().warLost = true;
             log("the war is lost: a new game");
+            // The good player builds its camp again from the start, as in a first game.
+            if (style_ == AutoplayStyle::Good) {
+                openingAgain_ = true;
+                opening();
+            }
         }
         return true;
     };
@@ -233,9 +245,13 @@ void Autoplayer::playTurn(int index) {
             answerAdvice();
             return step() >= 0 || step() == -9 || step() == -8;
         });
-        buy(0, false);
-        hireAll(false);
-    } else {
+        if (style_ == AutoplayStyle::Good) {
+            goodCamp();
+        } else {
+            buy(0, false);
+            hireAll(false);
+        }
+    } else if (style_ == AutoplayStyle::Careless) {
         // The camp of the first turn grows by two tents and their legionaries: a bigger army
         // for the raid.
         buy(0, true);
@@ -252,13 +268,17 @@ void Autoplayer::playTurn(int index) {
     // The raid: the artillery fires until the results show.
     phase("the raid's results", [this, warLost] {
         if (warLost()) return false;
-        if (step() == 10 || step() == 20) tapArtillery();
+        if (step() == 10 || step() == 20) fire();
         if (step() == 25) return pressAfterReading("Result", "ResultOK");
         return step() >= 30;
     });
     // Rebuilding: what the raid burnt is built again as the gold allows, and soldiers hired.
-    for (int kind : {0, 1, 2}) buy(kind, false);
-    hireAll(false);
+    if (style_ == AutoplayStyle::Good) {
+        goodCamp();
+    } else {
+        for (int kind : {0, 1, 2}) buy(kind, false);
+        hireAll(false);
+    }
     phase("the advice to attack", [this, warLost] {
         if (warLost()) return false;
         answerAdvice();
@@ -279,7 +299,7 @@ void Autoplayer::playTurn(int index) {
         return step() >= 150;
     });
     phase("the village's results", [this] {
-        if (step() == 150 || step() == 160) tapArtillery();
+        if (step() == 150 || step() == 160) fire();
         if (step() == 165) return pressAfterReading("Result", "ResultOK");
         return step() >= 170 || step() < 100;
     });
@@ -306,6 +326,9 @@ void Autoplayer::placePiece(int kind) {
         int phase = 0;
         int delay = 0;
         int moves = 0;
+        std::vector<std::pair<int, int>> spots;
+        size_t spot = 0;
+        int atNE = 0, atNW = 0;
     };
     auto st = std::make_shared<State>();
     push([this, kind, st]() -> bool {
@@ -330,6 +353,29 @@ void Autoplayer::placePiece(int kind) {
             return false;
         case 1:
             if (!bc->selectedBuilding.get()) return true; // refused (the mana, most likely)
+            if (style_ == AutoplayStyle::Good) {
+                // Toward the spot whose shots cross the most houses, confirmed on good ground.
+                if (st->moves == 0 && st->spots.empty()) st->spots = laneSpots(kind);
+                if (st->spot < st->spots.size()) {
+                    const auto [ne, nw] = st->spots[st->spot];
+                    int dir = -1;
+                    if (ne != st->atNE) dir = ne > st->atNE ? 1 : 3;
+                    else if (nw != st->atNW) dir = nw > st->atNW ? 0 : 2;
+                    if (dir >= 0) {
+                        call(kMoves[dir]);
+                        st->atNE += dir == 1 ? 1 : dir == 3 ? -1 : 0;
+                        st->atNW += dir == 0 ? 1 : dir == 2 ? -1 : 0;
+                        ++st->moves;
+                        st->delay = 3;
+                        return false;
+                    }
+                    GrassCollider* det = bc->detector();
+                    if (det && det->inCollision) {
+                        ++st->spot;
+                        return false;
+                    }
+                }
+            }
             if (!press("BuildingOK")) call("BuildingCreator.OK");
             st->phase = 2;
             st->delay = 2;
@@ -338,6 +384,11 @@ void Autoplayer::placePiece(int kind) {
             if (!bc->selectedBuilding.get()) {
                 log(std::string("placed ") + (kind == 3 ? "an onager" : "a ballista") + " in the village");
                 return true;
+            }
+            if (style_ == AutoplayStyle::Good && st->spot < st->spots.size()) {
+                ++st->spot; // refused there: the next spot
+                st->phase = 1;
+                return false;
             }
             if (st->moves >= 60) {
                 press("BuildingCancel");

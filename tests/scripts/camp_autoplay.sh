@@ -1,8 +1,8 @@
-# The autoplayer plays the camp to its end from the intro (no campaign turn): a building of every kind placed and
+# The careless autoplayer plays the camp to its end from the intro (no campaign turn): a building of every kind placed and
 # registered, jewels paid for some, soldiers hired within the housing, and its summary printed.
 source "$(dirname "$0")/lib.bash"
 
-"$CASTRA" --headless --autoplay --turns 0 --data-dir "$WORK/data" --dump-state "$WORK/end.json" > "$WORK/out.txt" 2>"$WORK/err.txt" \
+"$CASTRA" --headless --autoplay --autoplay-style careless --turns 0 --data-dir "$WORK/data" --dump-state "$WORK/end.json" > "$WORK/out.txt" 2>"$WORK/err.txt" \
   || { cat "$WORK/err.txt" >&2; fail "the autoplay run failed"; }
 cw() { json "$WORK/end.json" "d['classWide']['$1']"; }
 

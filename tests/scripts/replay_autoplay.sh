@@ -28,28 +28,45 @@ grep -q "^replay: $frames frames, $acts actions, $hashes hashes checked\$" "$WOR
 same_hash auto auto
 grep -q 'replay: the action' "$WORK/auto.err" && fail "an action of the faithful replay was not taken: $(grep -m1 'replay: the action' "$WORK/auto.err")"
 
-# One press of the autoplayer changed: the first hire a frame later, or on the centurions'
-# button (its place read from a later press of it); and every action left out, as the record of
-# an autoplayer that pressed handlers behind the record's back. Each is caught at frame 600
-# (the records are cut after frame 1200: reading the rest takes long under the sanitizer).
-first_hire='j, a = next(actions("press", "HireLegionButton")); assert j["f"] < 600, j["f"]'
+# The careless player's turn replays hash for hash too.
+record careless --autoplay --autoplay-style careless --turns 1
+replay "$WORK/careless.rec" careless
+[ "$code" = 0 ] || fail "the careless autoplay's replay: $(tail -3 "$WORK/careless.err")"
+same_hash careless careless
+
+# One press of the autoplayer changed: its first hire a frame later, or the shop closed in its
+# place (the place of the close button read from a later press of it); and every action left
+# out, as the record of an autoplayer that pressed handlers behind the record's back. Each is
+# caught at the first hash after it (the records are cut there: reading the rest takes long
+# under the sanitizer).
+hire_at=$(python3 - "$WORK/auto.rec" <<'PY'
+import json, sys
+for l in open(sys.argv[1]):
+    j = json.loads(l)
+    if any(isinstance(a, dict) and a["act"] == "press" and a["object"].startswith("Hire") for a in j.get("before", [])):
+        print(j["f"]); break
+PY
+)
+[ -n "$hire_at" ] || fail "the autoplay hired nobody"
+caught=$(( (hire_at / 600 + 1) * 600 ))
+first_hire='j, a = next((j, a) for j, a in actions("press") if a["object"].startswith("Hire"))'
 edit "$WORK/auto.rec" "$WORK/later.rec" "$first_hire"'
-j["before"].remove(a); frame[j["f"] + 1]["before"].insert(0, a); del js[1201:]'
+j["before"].remove(a); frame[j["f"] + 1]["before"].insert(0, a); del js['$((caught + 1))':]'
 edit "$WORK/auto.rec" "$WORK/other.rec" "$first_hire"'
-_, cent = next(actions("press", "HireCentButton")); a["object"], a["at"] = cent["object"], cent["at"]; del js[1201:]'
+_, close = next(actions("press", "CloseShop")); a["object"], a["at"] = close["object"], close["at"]; del js['$((caught + 1))':]'
 edit "$WORK/auto.rec" "$WORK/none.rec" '
 del js[1201:]
 for j, a in list(actions()): j["before"].remove(a)'
 # And the first pause and resume of the window left out: caught at 1200, the first hash after
 # the resume (the pause restarts the director's clocks).
 edit "$WORK/auto.rec" "$WORK/nopause.rec" 'frame[900]["in"] = []; frame[1020]["in"] = []; del js[1201:]'
-for broken in later:600 other:600 none:600 nopause:1200; do
+for broken in later:$caught other:$caught none:600 nopause:1200; do
   name=${broken%:*} at=${broken#*:}
   replay "$WORK/$name.rec" "$name"
   [ "$code" = 3 ] || fail "$name: the changed record must stop the replay with exit 3, not $code"
   grep -q "differs from the record at frame $at " "$WORK/$name.err" || fail "$name: not caught at $at: $(tail -2 "$WORK/$name.err")"
 done
-grep -q 'replay: the action' "$WORK/other.err" && fail "the centurions' button was not pressed: $(grep -m1 'replay: the action' "$WORK/other.err")"
+grep -q "replay: the action before frame $hire_at:" "$WORK/other.err" && fail "the close button was not pressed: $(grep -m1 'replay: the action' "$WORK/other.err")"
 
 # The end is checked too: in a run cut short at frame 1000, the application sent to the
 # background and back before frame 900 (after 600, the last hash before the end; the pause
@@ -61,8 +78,8 @@ replay "$WORK/noend.rec" noend
   || fail "a pause put in after the last hash: $code $(tail -1 "$WORK/noend.err")"
 
 # A damaged action.
-line=$(grep -n -m1 '"act":"call"' "$WORK/short.rec" | cut -d: -f1)
-sed "${line}s/\"act\":\"call\"/\"act\":\"kick\"/" "$WORK/short.rec" > "$WORK/badact.rec"
+line=$(grep -n -m1 '"act":"press"' "$WORK/short.rec" | cut -d: -f1)
+sed "${line}s/\"act\":\"press\"/\"act\":\"kick\"/" "$WORK/short.rec" > "$WORK/badact.rec"
 replay "$WORK/badact.rec" badact
 [ "$code" = 2 ] && grep -q "badact.rec:$line: an action is a press, a call or a tap" "$WORK/badact.err" \
   || fail "a damaged action: $code $(cat "$WORK/badact.err")"

@@ -154,7 +154,7 @@ nlohmann::json stateDump(Engine& engine) {
     d["realtime"] = engine.time().realtimeSinceStartup;
     const float sw = static_cast<float>(engine.backend().screenWidth());
     const float sh = static_cast<float>(engine.backend().screenHeight());
-    d["screen"] = {{"w", number(sw)}, {"h", number(sh)}};
+    d["screen"] = {{"w", number(sw)}, {"h", number(sh)}, {"density", number(engine.backend().pixelsPerPoint())}};
     d["classWide"] = classWideJson();
     auto objects = nlohmann::json::array();
     if (scene) {
@@ -178,6 +178,9 @@ nlohmann::json stateDump(Engine& engine) {
             if (auto* w = o->GetComponent<Widget>()) {
                 Rect r = w->screenRect(sw, sh);
                 j["rect"] = {number(r.x), number(r.y), number(r.w), number(r.h)};
+                // The size its text is drawn at (pixels), and whether a finger taps it.
+                if (const float t = w->textPixels(sw, sh); t > 0) j["textPx"] = number(t);
+                if (dynamic_cast<Button*>(w)) j["button"] = true;
             }
             if (auto* c = o->GetComponent<Camera2D>())
                 j["zoom"] = number(c->zoom);

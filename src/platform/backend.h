@@ -30,6 +30,9 @@ public:
     // Screen size in pixels.
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
+    // Pixels in one point of the screen (a CSS pixel in the browser; 2 on a doubled desktop):
+    // how big a picture of so many pixels looks to the eye and to a finger.
+    virtual float pixelsPerPoint() const { return 1; }
 };
 
 } // namespace castra

@@ -37,7 +37,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend)
     : config_(std::move(config)), backend_(std::move(backend)), random_(config_.seed), device_(log_),
       files_(std::make_unique<SceneFiles>(*this)) {
     log_.setEcho(config_.echoLog);
-    input_.setScreen(backend_->screenWidth(), backend_->screenHeight());
+    input_.setScreen(backend_->screenWidth(), backend_->screenHeight(), backend_->pixelsPerPoint());
     g_current = this;
 }
 
@@ -116,7 +116,7 @@ void Engine::runFrame() {
     time_.deltaTime = static_cast<float>(dt);
     time_.time += dt;
     time_.realtimeSinceStartup = backend_->now();
-    input_.setScreen(backend_->screenWidth(), backend_->screenHeight());
+    input_.setScreen(backend_->screenWidth(), backend_->screenHeight(), backend_->pixelsPerPoint());
     drawList_.clear();
 
     backend_->pollEvents(*this);
@@ -323,7 +323,7 @@ void Engine::gatherDrawList() {
                 } else if (auto* l = dynamic_cast<Label*>(wdg)) {
                     d.kind = WidgetDraw::Label;
                     d.text = l->text;
-                    d.fontSize = l->fontSize * k;
+                    d.fontSize = l->textPixels(sw, sh);
                     d.colour = l->colour;
                     d.align = align(l->align);
                 } else if (auto* b = dynamic_cast<ProgressBar*>(wdg)) {
@@ -340,7 +340,7 @@ void Engine::gatherDrawList() {
                     d.kind = WidgetDraw::Button;
                     d.texture = bt->texture;
                     d.text = bt->text;
-                    d.fontSize = bt->fontSize * k;
+                    d.fontSize = bt->text.empty() ? bt->fontSize * k : bt->textPixels(sw, sh);
                     d.colour = bt->colour;
                     if (!bt->interactable || bt->dimmed) d.alpha *= 0.5f;
                 } else {

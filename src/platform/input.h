@@ -46,9 +46,13 @@ public:
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
 
-    void setScreen(int w, int h) {
+    // Pixels per point of the screen (see Backend::pixelsPerPoint).
+    float screenDensity() const { return density_; }
+
+    void setScreen(int w, int h, float pixelsPerPoint = 1) {
         screenW_ = w;
         screenH_ = h;
+        density_ = pixelsPerPoint > 0 && pixelsPerPoint < 64 ? pixelsPerPoint : 1;
     }
     void setFrame(const InputFrame& f) {
         prevBack_ = back_;
@@ -63,6 +67,7 @@ private:
     float wheel_ = 0;
     std::vector<int> overWidget_;
     int screenW_ = 1280, screenH_ = 720;
+    float density_ = 1;
 };
 
 } // namespace castra

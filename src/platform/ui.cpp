@@ -1,5 +1,8 @@
 #include "platform/ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/texts.h"
 
 #include "platform/behaviour.h"
@@ -38,12 +41,46 @@ bool Widget::anchorFraction(const std::string& a, float& fx, float& fy) {
     return false;
 }
 
+Widget::Sizing Widget::sizing(float sw, float sh, float density) {
+    Sizing s;
+    s.scale = uiScale(sw, sh);
+    if (!(density > 0) || !std::isfinite(density)) density = 1;
+    if (std::min(sw, sh) / density < kHandheldShortSide) {
+        s.minText = kMinTextPoints * density;
+        s.minTarget = kMinTargetPoints * density;
+    }
+    return s;
+}
+
+float Widget::density() const {
+    const GameObject* o = gameObject();
+    return o ? engine().input().screenDensity() : 1;
+}
+
 Rect Widget::screenRect(float sw, float sh) const {
     float fx, fy;
     anchorFraction(anchor, fx, fy);
-    float k = uiScale(sw, sh);
+    const Sizing s = sizing(sw, sh, density());
+    const float k = s.scale;
     float w = width * k, h = height * k;
+    // A text raised to its least size takes its box up with it, so that it still fits.
+    const float text = referenceTextSize() * k;
+    if (text > 0 && text < s.minText) {
+        w *= s.minText / text;
+        h *= s.minText / text;
+    }
+    if (fingerTarget()) {
+        w = std::max(w, s.minTarget);
+        h = std::max(h, s.minTarget);
+    }
     return {fx * sw + x * k - w * fx, fy * sh + y * k - h * fy, w, h};
+}
+
+float Widget::textPixels(float sw, float sh) const {
+    const float text = referenceTextSize();
+    if (!(text > 0)) return 0;
+    const Sizing s = sizing(sw, sh, density());
+    return std::max(text * s.scale, s.minText);
 }
 
 bool Widget::visible() const {

@@ -30,11 +30,35 @@ public:
         float kx = screenW / kRefWidth, ky = screenH / kRefHeight;
         return kx < ky ? kx : ky;
     }
-    // The widget's rectangle on a screen of the given size, in pixels.
+    // How the widgets meet a screen of screenW x screenH pixels with `density` pixels a point.
+    // The 1280 x 720 layout is scaled to fit the screen whole; on a screen held in the hand
+    // (its short side under 500 points) no text is smaller than 11 points and no button
+    // smaller than 44 points a side, however small the scaled layout would make them.
+    struct Sizing {
+        float scale = 1;     // pixels per reference pixel
+        float minText = 0;   // the least size of a text, in pixels (0: none)
+        float minTarget = 0; // the least side of a button, in pixels (0: none)
+    };
+    static constexpr float kHandheldShortSide = 500, kMinTextPoints = 11, kMinTargetPoints = 44;
+    static Sizing sizing(float screenW, float screenH, float density);
+
+    // The widget's rectangle on a screen of the given size, in pixels (at the density of the
+    // engine's screen). A widget grown to its least sizes grows away from its anchor.
     Rect screenRect(float screenW, float screenH) const;
+    // The size of the widget's text in pixels on such a screen (0 when it shows none).
+    float textPixels(float screenW, float screenH) const;
     bool visible() const;
     // The anchor as fractions of the screen (0,0 top-left).
     static bool anchorFraction(const std::string& anchor, float& fx, float& fy);
+
+protected:
+    // The size of the widget's text in reference pixels (0: none), and whether it is a target
+    // for a finger.
+    virtual float referenceTextSize() const { return 0; }
+    virtual bool fingerTarget() const { return false; }
+
+private:
+    float density() const;
 };
 
 // An image: a picture or a plain coloured rectangle.
@@ -58,6 +82,9 @@ public:
     float fontSize = 24;
     Colour colour{0.1f, 0.08f, 0.05f, 1};
     std::string align = "center"; // left, center, right
+
+protected:
+    float referenceTextSize() const override { return fontSize; }
 };
 
 class ProgressBar : public Widget {
@@ -100,6 +127,10 @@ public:
     bool press();
     // Code may bind a handler directly instead of by name.
     std::function<void()> onClickFn;
+
+protected:
+    float referenceTextSize() const override { return text.empty() ? 0 : fontSize; }
+    bool fingerTarget() const override { return true; }
 };
 
 // Splits "Object:Class.Handler" or "Class.Handler". False when malformed.

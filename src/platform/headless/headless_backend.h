@@ -26,11 +26,15 @@ public:
         w_ = w;
         h_ = h;
     }
+    // A phone's screen: 844 x 390 points at 3 pixels a point is setScreen(2532, 1170), setDensity(3).
+    float pixelsPerPoint() const override { return density_; }
+    void setDensity(float pixelsPerPoint) { density_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1; }
     NullAudio& nullAudio() { return audio_; }
 
 private:
     long frames_ = 0;
     int w_, h_;
+    float density_ = 1;
     NullAudio audio_;
 };
 

@@ -110,6 +110,7 @@ class SdlBackend : public Backend {
     Vec2 textureSize(const std::string& name) override { return art_->naturalSize(name); }
     int screenWidth() const override { return screenW_; }
     int screenHeight() const override { return screenH_; }
+    float pixelsPerPoint() const override;
 
     // The last presented frame in a new ARGB surface.
     SDL_Surface* readBack(std::string& error);
@@ -458,6 +459,13 @@ void SdlBackend::releaseInput() {
     backKeys_.clear();
 }
 #endif
+
+float SdlBackend::pixelsPerPoint() const {
+    if (!window_) return 1;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return ww > 0 && screenW_ > 0 ? static_cast<float>(screenW_) / static_cast<float>(ww) : 1;
+}
 
 Vec2 SdlBackend::mousePixels(int x, int y) const {
     if (!window_) return {static_cast<float>(x), static_cast<float>(y)};

@@ -41,7 +41,17 @@ for target in build/fuzz/fuzz/fuzz_*; do
   "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "${args[@]}" 2>&1 | tail -n 12
 done
 echo "== web"
-# The browser build played in headless Chromium (bounded; leaves no browser running).
-web/test build/web/test
+# The browser build made as a fresh clone makes it, with no build/ folder (the tracked files
+# as they are now, the libraries from their cache outside the tree): ./run.sh --web must serve
+# the page there. Then that build played in headless Chromium (bounded; leaves no browser
+# running).
+clone="$(mktemp -d "${TMPDIR:-/tmp}/castra-clone.XXXXXX")"
+trap 'rm -rf "$clone"' EXIT
+git ls-files -z | xargs -0 -I{} sh -c '[ -e "$1" ] && printf "%s\0" "$1" || true' _ {} |
+  tar --null -T - -cf - | tar -xf - -C "$clone"
+# The browser test's npm packages as installed here: the clone fetches nothing.
+[ -d web/node_modules ] && cp -al web/node_modules "$clone/web/node_modules"
+bash tests/web/fresh_clone_serves.sh "$clone"
+(cd "$clone" && web/test "$OLDPWD/build/web/test")
 
 echo "== all tests passed"

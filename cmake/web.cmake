@@ -1,10 +1,10 @@
 # The browser build of the game: castra.js, castra.wasm and castra.data (the content, the
-# sounds and the font), with our own web/index.html beside them in build/web/site.
+# sounds and the font) in build/web/out; web/build makes the site of them (web/make-site.mjs).
 if(NOT EMSCRIPTEN)
   return()
 endif()
 
-set(CASTRA_SITE_DIR "${CMAKE_BINARY_DIR}/site")
+set(CASTRA_OUT_DIR "${CMAKE_BINARY_DIR}/out")
 # Written by CMake: a `$` on the command line does not survive the way there.
 file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\",\"$dynCall\"]")
 
@@ -12,7 +12,7 @@ set(CASTRA_FONT_DIR "/usr/share/fonts/truetype/dejavu")
 set_target_properties(castra PROPERTIES
   OUTPUT_NAME castra
   SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${CASTRA_SITE_DIR}")
+  RUNTIME_OUTPUT_DIRECTORY "${CASTRA_OUT_DIR}")
 target_link_options(castra PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=64MB"
@@ -21,6 +21,7 @@ target_link_options(castra PRIVATE
   "SHELL:-s FORCE_FILESYSTEM=1"
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/generated/audio@/generated/audio"
   "SHELL:--preload-file ${CASTRA_FONT_DIR}/DejaVuSans.ttf@/generated/fonts/DejaVuSans.ttf"
@@ -28,14 +29,7 @@ target_link_options(castra PRIVATE
 # The data file is packed again when the content changes.
 file(GLOB_RECURSE CASTRA_WEB_CONTENT CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
 set_property(TARGET castra APPEND PROPERTY LINK_DEPENDS
-  ${CASTRA_WEB_CONTENT} "${CMAKE_SOURCE_DIR}/web/pre.js")
-
-add_custom_command(OUTPUT "${CASTRA_SITE_DIR}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${CASTRA_SITE_DIR}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
-  VERBATIM)
-add_custom_target(castra_web_page ALL DEPENDS "${CASTRA_SITE_DIR}/index.html")
-add_dependencies(castra castra_web_page)
+  ${CASTRA_WEB_CONTENT} "${CMAKE_SOURCE_DIR}/web/pre.js" "${CMAKE_SOURCE_DIR}/web/library.js")
 
 # The number conversions checked in the browser's libc++ against the shared table (run with node).
 add_executable(number_text_check "${CMAKE_SOURCE_DIR}/web/number_text_check.cpp")

@@ -7,9 +7,10 @@
 // It serves SITE_DIR itself on 127.0.0.1 (a port the system picks) and closes the browser and
 // the server whatever happens; the whole run is bounded by a deadline.
 import { chromium } from 'playwright-core';
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { createSiteServer } from './server.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -19,24 +20,23 @@ if (!siteDir || !outDir) {
 fs.mkdirSync(outDir, { recursive: true });
 const DEADLINE_MS = Number(process.env.CASTRA_WEB_TEST_SECONDS || 240) * 1000;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  if (name === 'no-game-here') { // a page of the same site without the game
-    res.writeHead(200, { 'Content-Type': 'text/html' });
-    res.end('<!doctype html><title>nothing</title><link rel="icon" href="data:,">');
-    return;
-  }
-  const file = path.resolve(siteDir, path.normalize(name));
-  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
+// The site is served as web/serve serves it; the test may put another build in its place.
+let served = siteDir;
+let offlineServer = false; // the host itself unreachable (the browser's offline mode does not reach workers' fetches in every version)
+const server = createSiteServer(() => served, {
+  extra: (req, res) => {
+    if (offlineServer) {
+      res.writeHead(503, { 'Cache-Control': 'no-store' });
+      res.end();
+      return true;
+    }
+    if (new URL(req.url, 'http://x').pathname === '/no-game-here') { // a page of the same site without the game
+      res.writeHead(200, { 'Content-Type': 'text/html' });
+      res.end('<!doctype html><title>nothing</title><link rel="icon" href="data:,">');
+      return true;
+    }
+    return false;
+  },
 });
 
 let browser = null;
@@ -61,6 +61,9 @@ async function main(base) {
     { name: 'desktop', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: false },
   ];
   for (const size of sizes) await playCamp(base, size);
+  await installable(base);
+  await storageHonest(base);
+  await phone(base);
   await storageRefused(base);
   await plainMessages(base);
 }
@@ -75,7 +78,8 @@ class Game {
     page.on('pageerror', (e) => this.errors.push(String(e)));
     page.on('console', (m) => { if (m.type() === 'error') this.errors.push(m.text()); });
   }
-  state() { return this.page.evaluate(() => window.castraState && window.castraState()); }
+  // Null while there is no game on the page (loading, or a page being replaced).
+  state() { return this.page.evaluate(() => window.castraState && window.castraState()).catch(() => null); }
   async waitFor(what, test, timeout = 15000) {
     const t0 = Date.now();
     for (;;) {
@@ -172,8 +176,8 @@ async function playCamp(base, size) {
     let s = await game.waitFor('the camp', (s) => s.scene === 'sc1');
     check(s.log.includes('Scene loaded: intro'), `${size.name}: the intro gives way to the camp`);
     const k = s.screen.w / size.viewport.width;
-    check(Math.abs(k - size.deviceScaleFactor) < 0.01,
-      `${size.name}: the game draws at the screen's own pixels (${s.screen.w} x ${s.screen.h})`);
+    check(Math.abs(k - Math.min(2, size.deviceScaleFactor)) < 0.01,
+      `${size.name}: the game draws at the screen's own pixels, 2 a point at most (${s.screen.w} x ${s.screen.h})`);
     await game.frames(30);
     await game.shot('camp');
     await game.closeDialogs();
@@ -367,6 +371,357 @@ async function plainMessages(base) {
     const shown = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     await page.screenshot({ path: path.join(outDir, 'upright.png'), scale: 'css' });
     check(shown === 'flex', 'a phone held upright is asked to turn sideways');
+  } finally {
+    await context.close();
+  }
+}
+
+// ---- a home on the phone -----------------------------------------------------------------
+// Installable and offline: the manifest and its icons, the game from the worker's cache with
+// the host gone, the wasm sent compressed, and a new build taken whole at the next start.
+async function installable(base) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2,
+    isMobile: true, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    const game = new Game(page, 'offline');
+    const wasm = [];
+    page.on('response', (r) => { if (/\.wasm$/.test(r.url())) wasm.push(r); });
+    await page.goto(base, { waitUntil: 'load' });
+    await game.waitFor('the camp', (s) => s.scene === 'sc1', 20000);
+    const fetched = wasm[0] ? await wasm[0].allHeaders() : {};
+    check(/^(br|gzip)$/.test(fetched['content-encoding'] || '') && /immutable/.test(fetched['cache-control'] || ''),
+      `the wasm comes compressed and kept for good (${fetched['content-encoding']}, ${fetched['cache-control']})`);
+
+    // The manifest as the browser reads it, and every icon it names.
+    const manifest = await page.evaluate(async () => {
+      const href = document.querySelector('link[rel=manifest]').href;
+      const m = await (await fetch(href)).json();
+      const icons = [];
+      for (const icon of m.icons) {
+        const r = await fetch(new URL(icon.src, href));
+        const bitmap = await createImageBitmap(await r.blob());
+        icons.push({ sizes: icon.sizes, purpose: icon.purpose, ok: r.ok, w: bitmap.width, h: bitmap.height });
+      }
+      const touch = await fetch(document.querySelector('link[rel=apple-touch-icon]').href);
+      return { m, icons, touch: touch.ok && /image\/png/.test(touch.headers.get('content-type')) };
+    });
+    const icon = (size, purpose) => manifest.icons.find((i) => i.sizes === `${size}x${size}` && i.purpose === purpose &&
+      i.ok && i.w === size && i.h === size);
+    check(manifest.m.name === 'Castra' && manifest.m.short_name && manifest.m.start_url && /fullscreen|standalone/.test(manifest.m.display) &&
+      /landscape/.test(manifest.m.orientation) && manifest.m.theme_color && icon(192, 'any') && icon(512, 'any') &&
+      icon(512, 'maskable') && manifest.touch,
+      `the manifest is read and its icons are there at their sizes (${JSON.stringify(manifest.icons)})`);
+
+    // Kept offline once the worker has the build.
+    await page.waitForFunction(() => window.castraOffline === 'kept', null, { timeout: 30000 });
+    await context.setOffline(true);
+    offlineServer = true;
+    await page.reload({ waitUntil: 'commit', timeout: 60000 });
+    let s = await game.waitFor('the camp with no network', (s) => s.scene === 'sc1', 20000);
+    await game.frames(30);
+    await game.shot('offline');
+    check(s.scene === 'sc1' && (await game.state()).frame > s.frame, 'with no network a reload brings the camp up');
+    // Warm start: from the worker, time to the first frame.
+    figures['offline.firstFrameMs'] = Math.round(await page.evaluate(() => window.castraTimes.firstFrame));
+    offlineServer = false;
+    await context.setOffline(false);
+
+    // A new build on the host: the running page stays whole on its own build; the next start
+    // takes the new one whole.
+    const other = path.join(outDir, 'site-b');
+    execFileSync(process.execPath, [path.join(path.dirname(new URL(import.meta.url).pathname), 'make-site.mjs'),
+      '--out', path.join(siteDir, '..', 'out'), '--site', other, '--svgshow', process.env.CASTRA_SVGSHOW || 'build/web/tools/svgshow',
+      '--work', path.join(outDir, 'site-b-work'), '--mark', 'build b', '--no-compress'], { stdio: 'inherit' });
+    const versions = {};
+    for (const dir of [siteDir, other]) {
+      const html = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+      versions[dir] = JSON.parse(/window\.castraBuild = (\{.*?\});/.exec(html)[1]);
+    }
+    const a = versions[siteDir], b = versions[other];
+    served = other;
+    const loads = [];
+    for (let i = 0; i < 3; ++i) {
+      const names = [];
+      const listen = (r) => { const m = /(castra\.[0-9a-f]{10}\.\w+)$/.exec(r.url()); if (m) names.push(m[1]); };
+      page.on('request', listen);
+      await page.reload({ waitUntil: 'commit', timeout: 60000 });
+      s = await game.waitFor('the camp after an update', (s) => s.scene === 'sc1', 20000);
+      const version = await page.evaluate(() => window.castraBuild.version);
+      page.off('request', listen);
+      loads.push({ version, names: [...new Set(names)] });
+      if (version === b.version) break;
+      // The new worker has its files before the page may take it.
+      await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null,
+        { timeout: 20000, polling: 200 }).catch(() => {});
+    }
+    const whole = (load) => {
+      const set = [a, b].find((v) => v.version === load.version);
+      return set && load.names.every((n) => Object.values(set.files).includes(n));
+    };
+    check(loads.length >= 2 && loads[0].version === a.version && loads[loads.length - 1].version === b.version &&
+      loads.every(whole), `a new build is taken at the next start, each load whole from one build (${JSON.stringify(loads)})`);
+    served = siteDir;
+    check(game.errors.length === 0, `offline: no errors on the page${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
+  } finally {
+    served = siteDir;
+    offlineServer = false;
+    await context.close();
+  }
+}
+
+// What IndexedDB holds of the save, read by a page of the site.
+function storedSave(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const req = indexedDB.open('/save');
+    req.onerror = () => done(null);
+    req.onsuccess = () => {
+      try {
+        const get = req.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/LegatusSave.txt');
+        get.onsuccess = () => { done(get.result ? new TextDecoder().decode(get.result.contents) : null); req.result.close(); };
+        get.onerror = () => done(null);
+      } catch (e) { done(null); }
+    };
+  }));
+}
+
+// Storage kept honestly: a full disk told once and written again when there is room; a second
+// tab plays without writing; the journal takes back only the save's own names.
+async function storageHonest(base) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2,
+    isMobile: true, hasTouch: true });
+  try {
+    // A disk that is full while the page says so: every write is cut off as the browser cuts
+    // off a transaction over its quota.
+    await context.addInitScript(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const r = put.apply(this, args);
+        if (window.castraTestFull && this.name === 'FILE_DATA') this.transaction.abort();
+        return r;
+      };
+    });
+    const page = await context.newPage();
+    const game = new Game(page, 'storage');
+    await page.goto(base, { waitUntil: 'load' });
+    let s = await game.waitFor('the camp', (s) => s.scene === 'sc1', 20000);
+    await game.frames(20);
+    await game.closeDialogs();
+    const saveNow = async () => {
+      await page.evaluate(() => window.castraCommand('pause'));
+      await page.evaluate(() => window.castraCommand('resume'));
+      await game.frames(5);
+      await page.waitForTimeout(300);
+    };
+    await page.evaluate(() => { window.castraTestFull = true; });
+    const syncs0 = await page.evaluate(() => Module.castraSaveSyncs);
+    await page.evaluate(() => window.castraCommand('set Stats.gold 4321'));
+    await saveNow();
+    await page.evaluate(() => window.castraCommand('set Stats.gold 4322'));
+    await saveNow();
+    s = await game.state();
+    const told = s.log.filter((l) => l.startsWith('Progress cannot be kept')).length;
+    const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+    const whileFull = await storedSave(page);
+    // The save as the game wrote it while the disk was full (a good save IndexedDB never got).
+    const unkept = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/save/LegatusSave.txt')));
+    await page.evaluate(() => { window.castraTestFull = false; });
+    await page.evaluate(() => window.castraCommand('set Stats.gold 4323'));
+    await saveNow();
+    await page.waitForFunction((n) => Module.castraSaveSyncs > n, syncs0, { timeout: 10000 }).catch(() => {});
+    const afterRoom = await storedSave(page);
+    check(told === 1 && /cannot be kept/.test(notice) && !/4321|4322/.test(whileFull || '') && /4323/.test(afterRoom || ''),
+      `a full disk is told once, and the next save reaches IndexedDB once there is room (told ${told})`);
+
+    // A second tab of the game plays but does not write the save.
+    const second = await context.newPage();
+    const game2 = new Game(second, 'second-tab');
+    await second.goto(base, { waitUntil: 'load' });
+    await game2.waitFor('the camp in a second tab', (s) => s.scene === 'sc1', 20000);
+    await game2.frames(10);
+    const other = await second.evaluate(() => ({ ro: Module.castraReadOnly, notice: document.getElementById('notice').textContent }));
+    await second.evaluate(() => window.castraCommand('set Stats.gold 777'));
+    await second.evaluate(() => { window.castraCommand('pause'); window.castraCommand('resume'); });
+    await game2.frames(10);
+    await second.waitForTimeout(500);
+    const afterSecond = await storedSave(second);
+    check(other.ro === true && /another tab/.test(other.notice) && /4323/.test(afterSecond || '') && !/777/.test(afterSecond || ''),
+      `a second tab says the game is open in another one and does not write the save (${JSON.stringify(other)})`);
+    await second.close();
+    await page.close();
+
+    // The journal: a key with .. in it and a damaged entry, beside a good copy of the save.
+    const blank = await context.newPage();
+    await blank.goto(base + 'no-game-here', { waitUntil: 'load' });
+    const good = unkept;
+    await blank.evaluate((good) => {
+      const enc = (t) => btoa(unescape(encodeURIComponent(t)));
+      const later = Date.now() + 60000;
+      localStorage.setItem('castra-journal:/save/../content/settings.txt', JSON.stringify({ t: later, d: enc('privacy_url=evil') }));
+      localStorage.setItem('castra-journal:/save/Other.txt', JSON.stringify({ t: later, d: enc('x') }));
+      localStorage.setItem('castra-journal:/save/LegatusSave.txt', JSON.stringify({ t: later, d: enc(good) }));
+    }, good);
+    await blank.close();
+    const again = await context.newPage();
+    const game3 = new Game(again, 'journal');
+    const warnings = [];
+    again.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    await again.goto(base, { waitUntil: 'load' });
+    s = await game3.waitFor('the camp from the journal', (s) => s.scene === 'sc1', 20000);
+    const files = await again.evaluate(() => ({ save: new TextDecoder().decode(FS.readFile('/save/LegatusSave.txt')), settings: (() => { try { return new TextDecoder().decode(FS.readFile('/content/settings.txt')); } catch (e) { return null; } })(),
+      other: (() => { try { FS.stat('/save/Other.txt'); return true; } catch (e) { return false; } })() }));
+    await again.waitForFunction(() => Module.castraSaveSyncs > 0, null, { timeout: 10000 }).catch(() => {});
+    const left = await again.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('castra-journal:')));
+    check(files.save === unkept && !/evil/.test(files.settings || '') && !files.other &&
+      warnings.some((w) => /unknown name/.test(w)) && left.length === 0,
+      `the journal takes back only the save's own name, and is cleared once IndexedDB has the save (left ${left})`);
+    await again.close();
+
+    // A damaged entry under the save's name is passed over with a line, and the game starts.
+    const blank2 = await context.newPage();
+    await blank2.goto(base + 'no-game-here', { waitUntil: 'load' });
+    await blank2.evaluate(() => localStorage.setItem('castra-journal:/save/LegatusSave.txt', '{"t": 9e15, "d": "!!! not base64'));
+    await blank2.close();
+    const fourth = await context.newPage();
+    const game4 = new Game(fourth, 'journal-damaged');
+    const warnings4 = [];
+    fourth.on('console', (m) => { if (m.type() === 'warning') warnings4.push(m.text()); });
+    await fourth.goto(base, { waitUntil: 'load' });
+    s = await game4.waitFor('the camp past a damaged copy', (s) => s.scene === 'sc1', 20000);
+    const kept4 = await fourth.evaluate(() => new TextDecoder().decode(FS.readFile('/save/LegatusSave.txt')));
+    check(kept4 === unkept && warnings4.some((w) => /damaged/.test(w)),
+      `a damaged copy in the journal is passed over with a line, the save in IndexedDB stands`);
+  } finally {
+    await context.close();
+  }
+}
+
+// The CPU time (user + system) of the browser and everything it started, in seconds.
+// The browser is the process whose command line carries this run's mark (web/test sets it).
+function browserCpuSeconds() {
+  const mark = process.env.CASTRA_WEB_TEST_MARK;
+  if (!mark) return null;
+  const tick = 100; // clock ticks a second on Linux
+  const children = new Map();
+  const marked = new Set();
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(f[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push({ pid: Number(pid), cpu: (Number(f[11]) + Number(f[12])) / tick });
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(`--${mark}`)) marked.add(Number(pid));
+    } catch (e) { /* gone */ }
+  }
+  let total = 0;
+  const walk = (pid) => { for (const c of children.get(pid) || []) { total += c.cpu; walk(c.pid); } };
+  for (const [ppid, list] of children)
+    for (const c of list)
+      if (marked.has(c.pid) && !marked.has(ppid)) { total += c.cpu; walk(c.pid); }
+  return total;
+}
+
+// A phone in the hand: finger-sized widgets at 844 x 390, a raid's frame interval, an idle
+// camp's CPU, the game paused while upright, and back leaving the page after "Leave the game".
+async function phone(base) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    const game = new Game(page, 'hand');
+    await page.goto(base + 'no-game-here', { waitUntil: 'load' });
+    await page.goto(base, { waitUntil: 'load' });
+    let s = await game.waitFor('the camp', (s) => s.scene === 'sc1', 20000);
+    check(s.screen.w === 1688 && s.screen.h === 780 && s.screen.density === 2,
+      `the canvas is drawn at no more than 2 pixels a point (${s.screen.w} x ${s.screen.h} at ${s.screen.density})`);
+    await game.frames(30);
+    // Every widget on the screen, the shop open too.
+    const sizes = (s) => {
+      const d = s.screen.density;
+      const onScreen = (o) => o.active && o.rect && o.rect[2] > 0 && o.rect[0] < s.screen.w && o.rect[1] < s.screen.h &&
+        o.rect[0] + o.rect[2] > 0 && o.rect[1] + o.rect[3] > 0;
+      const small = s.objects.filter((o) => onScreen(o) && o.button && (o.rect[2] < 44 * d - 0.01 || o.rect[3] < 44 * d - 0.01))
+        .map((o) => `${o.name} ${Math.round(o.rect[2] / d)}x${Math.round(o.rect[3] / d)}`);
+      const tiny = s.objects.filter((o) => onScreen(o) && o.text && o.textPx && o.textPx < 11 * d - 0.01)
+        .map((o) => `${o.name} ${(o.textPx / d).toFixed(1)}`);
+      const buttons = s.objects.filter((o) => onScreen(o) && o.button).length;
+      return { small, tiny, buttons };
+    };
+    const camp = sizes(await game.state());
+    await game.shot('camp');
+    await game.closeDialogs();
+    await game.tap('ShopButton');
+    s = await game.waitFor('the shop', (s) => Game.object(s, 'ShopWindow').active);
+    const shop = sizes(s);
+    await game.shot('shop');
+    check(camp.buttons > 2 && shop.buttons > 2 && !camp.small.length && !shop.small.length,
+      `at 844 x 390 every button is at least 44 points a side (${[...camp.small, ...shop.small].join(', ') || 'all'})`);
+    check(!camp.tiny.length && !shop.tiny.length,
+      `at 844 x 390 every text is at least 11 points (${[...camp.tiny, ...shop.tiny].join(', ') || 'all'})`);
+    await page.keyboard.press('Escape');
+    await game.frames(10);
+    await game.closeDialogs();
+
+    // An idle camp: frames that draw nothing, and the CPU of the whole browser over 5 s.
+    await game.frames(120);
+    await page.evaluate(() => window.castraFrameStats(true));
+    const cpu0 = browserCpuSeconds(), t0 = Date.now();
+    await page.waitForTimeout(5000);
+    const cpu1 = browserCpuSeconds(), t1 = Date.now();
+    const idle = await page.evaluate(() => window.castraFrameStats());
+    if (cpu0 !== null) {
+      const share = (cpu1 - cpu0) / ((t1 - t0) / 1000);
+      figures['idle.cpuShareOfCore'] = Number(share.toFixed(3));
+      console.log(`     idle camp: ${(share * 100).toFixed(1)} % of a core (browser and all its processes, 5 s), ` +
+        `${idle.drawnOfLast} of the last ${idle.measured} frames drawn, work ${idle.meanMs} ms`);
+    }
+    figures['idle.frameStats'] = idle;
+
+    // A raid: the frame interval as the page sees it, one animation frame to the next.
+    await page.evaluate(() => {
+      for (const line of ['set Stats.gold 1000000', 'set BuildingCreator.nBuildingsLegion 6',
+        ...Array(6).fill('call Manager.addLegionair'), 'set TopManager.time 100000', 'set TopManager.step 10',
+        'set Map.sceneIndex 12', 'call Manager.GallicAttack']) {
+        const why = window.castraCommand(line);
+        if (why) throw new Error(`${line}: ${why}`);
+      }
+    });
+    s = await game.waitFor('the raiders on the field', (s) => Game.cw(s, 'Manager.GallicSoldiers').length >= 8, 60000);
+    await game.frames(60);
+    const raid = await page.evaluate(() => window.castraMeasureFrames(4000));
+    const work = await page.evaluate(() => window.castraFrameStats(true));
+    s = await game.state();
+    figures['raid.frameInterval'] = raid;
+    figures['raid.frameWork'] = work;
+    console.log(`     raid (${Game.cw(s, 'Manager.GallicSoldiers').length} raiders, ${Game.cw(s, 'Manager.RomanSoldiers').length} Romans): ` +
+      `${raid.fps.toFixed(1)} frames a second by frame interval (mean ${raid.meanMs.toFixed(1)} ms, p95 ${raid.p95Ms.toFixed(1)} ms), ` +
+      `C++ work ${work.meanMs} ms mean`);
+    await game.shot('raid');
+
+    // Upright: the game stands still behind the word to turn the phone, and saves.
+    const saves = (await game.state()).log.filter((l) => l.startsWith('GameSaved:')).length;
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(300);
+    const f0 = (await game.state()).frame;
+    await page.waitForTimeout(1000);
+    s = await game.state();
+    const cover = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    check(cover === 'flex' && s.frame === f0 && s.log.filter((l) => l.startsWith('GameSaved:')).length > saves,
+      `held upright the game pauses and saves (frame ${f0} -> ${s.frame}, cover ${cover})`);
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForTimeout(500);
+    check((await game.state()).frame > s.frame, 'turned back sideways the game goes on');
+
+    // "Leave the game", then back: the page is left.
+    await page.keyboard.press('Escape');
+    s = await game.waitFor('the question to leave', (s) => Game.object(s, 'LegatusExit').active);
+    await game.tap('LegatusExitLeave');
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('problem')).display === 'flex', null, { timeout: 10000 });
+    await page.goBack({ waitUntil: 'load' }).catch(() => {});
+    await page.waitForTimeout(500);
+    check(page.url() === base + 'no-game-here', `after "Leave the game" the back gesture leaves the page (${page.url()})`);
+    check(game.errors.length === 0, `hand: no errors on the page${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
   } finally {
     await context.close();
   }

@@ -1,95 +1,204 @@
 // Runs in the page before the game starts. The saved game lives in IndexedDB: the save folder
-// is read from it before the game's first frame, and written back to it after every file the
-// game writes there, so closing the tab loses nothing.
+// is read from it before the game's first frame, and each file of the save is written back to
+// it after the game writes it, so closing the tab loses nothing.
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.arguments = Module.arguments || ['--data-dir', '/save'];
-Module.castraStorageOk = true;
-Module.castraSaveSyncs = 0;
 
+// The files of the save folder that are kept: the one list the writer, the journal and its
+// restore all go by. A file the game keeps beside its save is added here.
+Module.castraSavedFiles = ['LegatusSave.txt'];
+
+Module.castraStorageOk = true;
+Module.castraStorageFailures = 0; // times the page found the save could not be kept (the game logs each)
+Module.castraSaveSyncs = 0;       // writes that reached IndexedDB
+Module.castraReadOnly = false;    // another tab of the game holds the save
+
+// A write that failed: the player is told once, until a write gets through again.
 Module.castraStorageFailed = function (err) {
+  console.warn('castra: progress cannot be kept:', err);
   if (Module.castraStorageOk === false) return;
   Module.castraStorageOk = false;
-  console.warn('castra: progress cannot be kept:', err);
+  Module.castraStorageFailures++;
   if (Module.castraNotice) Module.castraNotice('Progress cannot be kept: this browser refuses to store data.');
 };
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  FS.mkdir('/save');
-  FS.mount(IDBFS, {}, '/save');
+  var DIR = '/save', STORE = 'FILE_DATA';
+  FS.mkdir(DIR);
+  FS.mount(IDBFS, {}, DIR);
+  var saved = Module.castraSavedFiles;
+  function kept(name) { return saved.indexOf(name) >= 0; }
 
-  var syncing = false, again = false;
+  // The entries as IndexedDB holds them (the form the mount reads back at the next start):
+  // each kept file as it is now, or null when it is gone.
+  function entries() {
+    var out = {};
+    saved.forEach(function (name) {
+      var p = DIR + '/' + name;
+      try {
+        var st = FS.stat(p);
+        if (FS.isFile(st.mode)) out[p] = { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p) };
+      } catch (e) {
+        out[p] = null;
+      }
+    });
+    return out;
+  }
+
+  // One transaction that puts every kept file; `done(error)` is called exactly once, whatever
+  // IndexedDB does (an abort for a full disk comes as no error event at all).
+  function store(done) {
+    var finished = false;
+    function finish(err) {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      done(err || null);
+    }
+    var timer = setTimeout(function () { finish(new Error('IndexedDB did not answer')); }, 10000);
+    var db = IDBFS.dbs && IDBFS.dbs[DIR];
+    if (!db) {
+      finish(new Error('no IndexedDB'));
+      return;
+    }
+    try {
+      var tx = db.transaction([STORE], 'readwrite');
+      var files = tx.objectStore(STORE), all = entries();
+      tx.oncomplete = function () { finish(null); };
+      tx.onerror = function (e) {
+        if (e && e.preventDefault) e.preventDefault();
+        finish(tx.error || (e && e.target && e.target.error) || new Error('write failed'));
+      };
+      tx.onabort = function () { finish(tx.error || new Error('the write was cut off')); };
+      Object.keys(all).forEach(function (p) {
+        if (all[p]) files.put(all[p], p);
+        else files.delete(p);
+      });
+      if (tx.commit) tx.commit();
+    } catch (e) {
+      finish(e);
+    }
+  }
+
+  // Ask the browser once, when the player has something worth keeping, not to evict it.
+  var persistAsked = false;
+  function askToPersist() {
+    if (persistAsked || !navigator.storage || !navigator.storage.persist) return;
+    try {
+      var text = new TextDecoder().decode(FS.readFile(DIR + '/' + saved[0]));
+      // A building in the save: a line after its buildings' marker.
+      if (!/###BUILDINGS###\r?\n[^#\s]/.test(text)) return;
+    } catch (e) {
+      return;
+    }
+    persistAsked = true;
+    navigator.storage.persist().then(function (granted) { Module.castraPersisted = granted; }, function () {});
+  }
+
+  // A write is started after the game's call is over (a save is written to a temporary file
+  // and renamed), one at a time; one asked for meanwhile follows it. A failed one leaves the
+  // save to be written again at the next save.
+  var writing = false, again = false;
   function writeBack() {
-    if (syncing) { again = true; return; }
-    syncing = true;
-    // After the game's call is over: a save is written to a temporary file and renamed in
-    // one call, and the sync must see the folder as that call left it.
+    if (Module.castraReadOnly) return;
+    if (writing) { again = true; return; }
+    writing = true;
     setTimeout(function () {
-      FS.syncfs(false, function (err) {
-        syncing = false;
-        // A file that went away while the sync ran is the game's doing, not the storage's:
-        // the next sync takes the folder as it is then.
-        if (err && err.name === 'ErrnoError') again = true;
-        else if (err) Module.castraStorageFailed(err);
-        else Module.castraSaveSyncs++;
+      store(function (err) {
+        writing = false;
+        if (err) {
+          Module.castraStorageFailed(err);
+        } else {
+          Module.castraStorageOk = true;
+          Module.castraSaveSyncs++;
+          clearJournal();
+          askToPersist();
+        }
         if (again) { again = false; writeBack(); }
       });
     }, 0);
   }
   Module.castraWriteBack = writeBack;
+
   // The page is going away: an IndexedDB transaction started now may be cut off with the page,
-  // so the save folder is also copied into localStorage, which is written at once. The next
-  // start takes a copy from there when it is newer than what IndexedDB gave.
+  // so the kept files are also copied into localStorage, which is written at once. The next
+  // start takes a copy from there when it is newer than what IndexedDB gave, and the copies
+  // are removed once IndexedDB holds the save.
   var JOURNAL = 'castra-journal:';
   function journal() {
+    if (Module.castraReadOnly) return;
     try {
-      FS.readdir('/save').forEach(function (name) {
-        if (name === '.' || name === '..' || /\.tmp$/.test(name)) return;
-        var p = '/save/' + name, st = FS.stat(p);
-        if (!FS.isFile(st.mode) || st.size > 256 * 1024) return;
-        var data = FS.readFile(p), text = '';
-        for (var i = 0; i < data.length; ++i) text += String.fromCharCode(data[i]);
-        localStorage.setItem(JOURNAL + p, JSON.stringify({ t: st.mtime.getTime(), d: btoa(text) }));
+      var all = entries();
+      Object.keys(all).forEach(function (p) {
+        var e = all[p];
+        if (!e || e.contents.length > 256 * 1024) return;
+        var text = '';
+        for (var i = 0; i < e.contents.length; ++i) text += String.fromCharCode(e.contents[i]);
+        localStorage.setItem(JOURNAL + p, JSON.stringify({ t: e.timestamp.getTime(), d: btoa(text) }));
       });
     } catch (e) { /* no localStorage: IndexedDB alone */ }
   }
-  function restoreJournal() {
-    var restored = false;
+  function journalKeys() {
+    var keys = [];
     try {
       for (var i = 0; i < localStorage.length; ++i) {
         var key = localStorage.key(i);
-        if (!key || key.indexOf(JOURNAL + '/save/') !== 0) continue;
-        var p = key.slice(JOURNAL.length), entry = JSON.parse(localStorage.getItem(key));
+        if (key && key.indexOf(JOURNAL) === 0) keys.push(key);
+      }
+    } catch (e) { /* no localStorage */ }
+    return keys;
+  }
+  function clearJournal() {
+    journalKeys().forEach(function (key) {
+      try { localStorage.removeItem(key); } catch (e) { /* nothing to clear */ }
+    });
+  }
+  // Only a kept file's own name is taken back, each entry on its own: a damaged one is passed
+  // over with a line in the log and does not stop the others.
+  function restoreJournal() {
+    var restored = false;
+    journalKeys().forEach(function (key) {
+      var name = key.slice((JOURNAL + DIR + '/').length);
+      if (key.indexOf(JOURNAL + DIR + '/') !== 0 || !kept(name)) {
+        console.warn('castra: a saved copy under an unknown name is left alone: ' + key);
+        return;
+      }
+      var p = DIR + '/' + name;
+      try {
+        var entry = JSON.parse(localStorage.getItem(key));
+        if (!entry || typeof entry.t !== 'number' || !isFinite(entry.t) || typeof entry.d !== 'string')
+          throw new Error('not a copy of a file');
         var have = null;
         try { have = FS.stat(p).mtime.getTime(); } catch (e) { have = null; }
-        if (have !== null && have >= entry.t) continue;
+        if (have !== null && have >= entry.t) return;
         var text = atob(entry.d), data = new Uint8Array(text.length);
         for (var j = 0; j < text.length; ++j) data[j] = text.charCodeAt(j);
         FS.writeFile(p, data);
         FS.utime(p, entry.t, entry.t);
         restored = true;
+      } catch (e) {
+        console.warn('castra: the saved copy of ' + name + ' is damaged and was passed over: ' + e.message);
       }
-    } catch (e) { /* a damaged copy is passed over: IndexedDB's stands */ }
+    });
     if (restored) writeBack();
   }
   Module.castraJournal = journal;
 
-  // The page is going away: there is no time for a whole sync, which takes several turns of
-  // the event loop. Every file of the save folder is put in one transaction started now, on
-  // the database the first sync opened.
+  // The page is going away: there is no time for a write that waits for turns of the event
+  // loop. Every kept file is put in one transaction started now.
   Module.castraWriteBackNow = function () {
     journal();
-    var db = IDBFS.dbs && IDBFS.dbs['/save'];
+    if (Module.castraReadOnly) return false;
+    var db = IDBFS.dbs && IDBFS.dbs[DIR];
     if (!db) return false;
     try {
-      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
-      FS.readdir('/save').forEach(function (name) {
-        if (name === '.' || name === '..') return;
-        var p = '/save/' + name;
-        IDBFS.loadLocalEntry(p, function (err, entry) {
-          if (!err && FS.isFile(entry.mode)) store.put(entry, p);
-        });
+      var tx = db.transaction([STORE], 'readwrite');
+      var files = tx.objectStore(STORE), all = entries();
+      tx.onerror = function (e) { if (e && e.preventDefault) e.preventDefault(); };
+      Object.keys(all).forEach(function (p) {
+        if (all[p]) files.put(all[p], p);
+        else files.delete(p);
       });
       if (tx.commit) tx.commit();
       return true;
@@ -98,8 +207,11 @@ Module.preRun.push(function () {
       return false;
     }
   };
-  function inSave(path) { return typeof path === 'string' && path.indexOf('/save/') === 0; }
-  // Every file written and closed, renamed or removed in the save folder goes to IndexedDB.
+
+  function inSave(path) {
+    return typeof path === 'string' && path.indexOf(DIR + '/') === 0 && kept(path.slice(DIR.length + 1));
+  }
+  // Every kept file written and closed, renamed into place or removed goes to IndexedDB.
   var close = FS.close, rename = FS.rename, unlink = FS.unlink;
   FS.close = function (stream) {
     var written = stream && inSave(stream.path) && (stream.flags & 3) !== 0;
@@ -117,6 +229,31 @@ Module.preRun.push(function () {
     if (inSave(path)) writeBack();
     return r;
   };
+
+  // One tab of the game keeps the save: a second one plays but writes nothing, and says so.
+  addRunDependency('castra-tab');
+  function onlyTab(first) {
+    if (!first) {
+      Module.castraReadOnly = true;
+      console.warn('castra: the game is open in another tab: this one does not save');
+      Module.castraOtherTab = true;
+      if (Module.castraNotice) Module.castraNotice('The game is open in another tab: this tab does not save.');
+    }
+    removeRunDependency('castra-tab');
+  }
+  if (navigator.locks && navigator.locks.request) {
+    try {
+      navigator.locks.request('castra-save', { ifAvailable: true }, function (lock) {
+        onlyTab(!!lock);
+        // Held as long as the page lives.
+        return lock ? new Promise(function () {}) : null;
+      }).catch(function () { onlyTab(true); });
+    } catch (e) {
+      onlyTab(true);
+    }
+  } else {
+    onlyTab(true); // no way to tell: as before, the last tab to save wins
+  }
 
   // The game starts once the save folder is read, or once it is clear it cannot be.
   addRunDependency('castra-save');

@@ -369,7 +369,17 @@ int runGame(const AppOptions& o) {
         engine.runFrames(60);
     } else {
 #ifdef __EMSCRIPTEN__
-        runBrowserLoop(std::move(ownedEngine), [](Engine& e) { return stateDump(e).dump(); });
+        BrowserHooks hooks;
+        hooks.dumpState = [](Engine& e) { return stateDump(e).dump(); };
+        hooks.command = [](Engine& e, const std::string& line, std::string& error) {
+            Script s;
+            if (!parseScript(line, "page", s, error)) return false;
+            for (const ScriptCommand& c : s.commands)
+                if (!ScriptRunner(e, s).runCommand(c, error)) return false;
+            return true;
+        };
+        hooks.inBattle = [](Engine&) { return !ManagerState::GallicSoldiers.empty(); };
+        runBrowserLoop(std::move(ownedEngine), hooks);
 #else
         while (!engine.device().quitRequested()) engine.runFrame();
 #endif

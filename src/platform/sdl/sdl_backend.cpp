@@ -118,6 +118,7 @@ class SdlBackend : public Backend {
     double browserFrame();
     void fitToPage(int cssWidth, int cssHeight);
     void releaseInput();
+    bool lastFrameDrawn() const { return !skippedPresent_; }
 #endif
 
   private:
@@ -1020,6 +1021,11 @@ void fitBrowserWindow(Backend& backend, int cssWidth, int cssHeight) {
 
 void releaseHeldInput(Backend& backend) {
     if (auto* b = dynamic_cast<SdlBackend*>(&backend)) b->releaseInput();
+}
+
+bool lastFrameDrawn(Backend& backend) {
+    auto* b = dynamic_cast<SdlBackend*>(&backend);
+    return b && b->lastFrameDrawn();
 }
 #endif
 

@@ -83,8 +83,17 @@ namespace castra {
 class Engine;
 // The browser build. The page drives the frames: each animation frame of the page runs one
 // frame of the game, so the loop never blocks. Takes the engine for good (the page outlives
-// every C++ frame); `dumpState` gives the state dump the page reads (tests). Does not return.
-[[noreturn]] void runBrowserLoop(std::unique_ptr<Engine> engine, std::string (*dumpState)(Engine&));
+// every C++ frame); the hooks give what the page asks of the game. Does not return.
+struct BrowserHooks {
+    std::string (*dumpState)(Engine&) = nullptr;
+    // Runs one script command between frames (tests drive the page through it).
+    bool (*command)(Engine&, const std::string& line, std::string& error) = nullptr;
+    // A battle is being fought: the screen is kept awake.
+    bool (*inBattle)(Engine&) = nullptr;
+};
+[[noreturn]] void runBrowserLoop(std::unique_ptr<Engine> engine, BrowserHooks hooks);
+// Whether the last frame drew anything (a frame that would show the same picture draws nothing).
+bool lastFrameDrawn(Backend& backend);
 // The window follows the page's size (CSS pixels); what was held is let go.
 void fitBrowserWindow(Backend& backend, int cssWidth, int cssHeight);
 void releaseHeldInput(Backend& backend);

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,31 +18,53 @@
 namespace castra {
 namespace {
 
+// Why the game is paused: any of them stops its frames.
+enum PauseReason : unsigned { kHidden = 1, kPageGone = 2, kUpright = 4 };
+
 struct BrowserRun {
     std::unique_ptr<Engine> engine;
-    std::string (*dumpState)(Engine&) = nullptr;
-    std::string lastDump, lastStats;
+    BrowserHooks hooks;
+    std::string lastDump, lastStats, lastCommand;
     bool firstFrameTold = false;
-    bool storageTold = false;
-    // The work of the last frames (game logic and drawing), in milliseconds.
+    int storageFailuresTold = 0;
+    bool battleTold = false;
+    unsigned paused = 0;
+    // The work of the last frames (game logic and drawing), in milliseconds, and whether
+    // each drew anything.
     std::vector<double> work;
+    std::vector<bool> drew;
     size_t next = 0;
-    long frames = 0;
+    long frames = 0, drawnFrames = 0;
 };
 
 BrowserRun* run = nullptr;
 
-void setPaused(bool paused) {
+// The page keeps the screen awake while a battle is fought.
+EM_JS(void, tellBattle, (int on), {
+    if (Module.castraBattle) Module.castraBattle(on !== 0);
+});
+
+void setPaused(unsigned reason, bool on) {
     if (!run || !run->engine) return;
+    const unsigned before = run->paused;
+    run->paused = on ? (before | reason) : (before & ~reason);
+    if ((before != 0) == (run->paused != 0)) return;
     Engine& engine = *run->engine;
-    if (paused) releaseHeldInput(engine.backend());
-    if (engine.paused() != paused) engine.applicationPause(paused);
+    if (run->paused) {
+        releaseHeldInput(engine.backend());
+        if (!engine.paused()) engine.applicationPause(true); // saves
+        // No frames at all until it comes back: nothing moves behind the page's cover.
+        emscripten_pause_main_loop();
+    } else {
+        if (engine.paused()) engine.applicationPause(false);
+        emscripten_resume_main_loop();
+    }
 }
 
 // The tab hidden is the app going to the background: the game pauses and saves at once, in
 // this event, because a hidden page runs no more frames.
 EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    setPaused(e->hidden != 0);
+    setPaused(kHidden, e->hidden != 0);
     return EM_FALSE;
 }
 
@@ -60,21 +83,35 @@ void frame() {
     const int h = EM_ASM_INT({ return window.innerHeight | 0; });
     fitBrowserWindow(engine.backend(), w, h);
 
-    if (!run->storageTold) {
-        run->storageTold = true;
-        const int ok = EM_ASM_INT({ return Module.castraStorageOk === false ? 0 : 1; });
-        if (!ok) engine.log().line("Progress cannot be kept: this browser refuses to store data");
+    // Each time the page finds that the save could not be kept, the game's log says so once.
+    const int failures = EM_ASM_INT({ return Module.castraStorageFailures | 0; });
+    if (failures > run->storageFailuresTold) {
+        run->storageFailuresTold = failures;
+        engine.log().line("Progress cannot be kept: this browser refuses to store data");
     }
 
     const double t0 = emscripten_get_now();
     engine.runFrame();
     const double spent = emscripten_get_now() - t0;
-    if (run->work.size() < 120)
+    const bool drew = lastFrameDrawn(engine.backend());
+    if (run->work.size() < 120) {
         run->work.push_back(spent);
-    else
+        run->drew.push_back(drew);
+    } else {
         run->work[run->next] = spent;
+        run->drew[run->next] = drew;
+    }
     run->next = (run->next + 1) % 120;
     ++run->frames;
+    if (drew) ++run->drawnFrames;
+
+    if (run->hooks.inBattle) {
+        const bool battle = run->hooks.inBattle(engine);
+        if (battle != run->battleTold) {
+            run->battleTold = battle;
+            tellBattle(battle ? 1 : 0);
+        }
+    }
 
     if (!run->firstFrameTold) {
         run->firstFrameTold = true;
@@ -86,10 +123,10 @@ void frame() {
 
 } // namespace
 
-void runBrowserLoop(std::unique_ptr<Engine> engine, std::string (*dumpState)(Engine&)) {
+void runBrowserLoop(std::unique_ptr<Engine> engine, BrowserHooks hooks) {
     run = new BrowserRun; // lives as long as the page
     run->engine = std::move(engine);
-    run->dumpState = dumpState;
+    run->hooks = hooks;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     // The frame rate of the page's display (requestAnimationFrame); never returns.
     emscripten_set_main_loop(frame, 0, 1);
@@ -104,19 +141,21 @@ extern "C" {
 // The state dump as JSON (tests read the camera, the buildings and the log through it).
 EMSCRIPTEN_KEEPALIVE const char* castra_state_json() {
     using castra::run;
-    if (!run || !run->engine || !run->dumpState) return "{}";
-    run->lastDump = run->dumpState(*run->engine);
+    if (!run || !run->engine || !run->hooks.dumpState) return "{}";
+    run->lastDump = run->hooks.dumpState(*run->engine);
     return run->lastDump.c_str();
 }
 
-// The frame work of the last frames (at most 120): {"frames", "meanMs", "maxMs", "p95Ms"};
-// with `reset` the count starts again after this call.
+// The frame work of the last frames (at most 120): {"frames", "drawn", "meanMs", "maxMs",
+// "p95Ms", "drawnOfLast"}; with `reset` the count starts again after this call.
 EMSCRIPTEN_KEEPALIVE const char* castra_frame_stats(int reset) {
     using castra::run;
     if (!run) return "{}";
     std::vector<double> w = run->work;
+    const long drawnOfLast = static_cast<long>(std::count(run->drew.begin(), run->drew.end(), true));
     if (reset) {
         run->work.clear();
+        run->drew.clear();
         run->next = 0;
     }
     double mean = 0, most = 0, p95 = 0;
@@ -127,9 +166,11 @@ EMSCRIPTEN_KEEPALIVE const char* castra_frame_stats(int reset) {
         most = w.back();
         p95 = w[std::min(w.size() - 1, static_cast<size_t>(static_cast<double>(w.size()) * 0.95))];
     }
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "{\"frames\":%ld,\"meanMs\":%.3f,\"maxMs\":%.3f,\"p95Ms\":%.3f}",
-                  run->frames, mean, most, p95);
+    char buffer[220];
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"frames\":%ld,\"drawn\":%ld,\"measured\":%zu,\"drawnOfLast\":%ld,\"meanMs\":%.3f,"
+                  "\"maxMs\":%.3f,\"p95Ms\":%.3f,\"paused\":%u}",
+                  run->frames, run->drawnFrames, w.size(), drawnOfLast, mean, most, p95, run->paused);
     run->lastStats = buffer;
     return run->lastStats.c_str();
 }
@@ -148,8 +189,19 @@ EMSCRIPTEN_KEEPALIVE void castra_back() {
 }
 
 // The page is going away (pagehide): the game pauses and saves, as when it is hidden.
-EMSCRIPTEN_KEEPALIVE void castra_page_hidden(int hidden) {
-    castra::setPaused(hidden != 0);
+EMSCRIPTEN_KEEPALIVE void castra_page_hidden(int hidden) { castra::setPaused(castra::kPageGone, hidden != 0); }
+
+// The phone is held upright and the page covers the game: it pauses (and saves) as when hidden.
+EMSCRIPTEN_KEEPALIVE void castra_upright(int upright) { castra::setPaused(castra::kUpright, upright != 0); }
+
+// One script command ("call Class.Handler", "set Class.field VALUE"), run between frames.
+// Returns "" when done, else the reason.
+EMSCRIPTEN_KEEPALIVE const char* castra_command(const char* line) {
+    using castra::run;
+    if (!run || !run->engine || !run->hooks.command) return "no game";
+    std::string error;
+    run->lastCommand = run->hooks.command(*run->engine, line ? line : "", error) ? "" : (error.empty() ? "failed" : error);
+    return run->lastCommand.c_str();
 }
 }
 

@@ -202,6 +202,11 @@ class SdlBackend : public Backend {
         if (!on) dropBackdrop();
     }
     const BackdropStats& backdropStats() const { return backdropStats_; }
+    std::string rendererName() const {
+        SDL_RendererInfo info;
+        if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+        return info.name;
+    }
     void resizeWindow(int w, int h) {
         // As a window manager that ignores the window's least size would.
         if (window_) SDL_SetWindowMinimumSize(window_, 1, 1);
@@ -304,10 +309,16 @@ bool SdlBackend::init(const SdlOptions& o, std::string& error) {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 320, 180);
-        // Nothing paces a window nobody sees.
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       SDL_RENDERER_ACCELERATED | (o.hidden ? 0 : SDL_RENDERER_PRESENTVSYNC));
-        if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && rasterisedInSoftware(renderer_)) {
+        // Nothing paces a window nobody sees. Its display has no graphics card either: unless
+        // the GL renderer is asked for, it is not tried (Mesa's rasteriser, made and dropped,
+        // would leave its allocations behind).
+        if (!(o.hidden && o.preferSoftwareRenderer))
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           SDL_RENDERER_ACCELERATED | (o.hidden ? 0 : SDL_RENDERER_PRESENTVSYNC));
+        else
+            renderer_ = makeSoftwareRenderer(window_);
+        if (renderer_ && o.preferSoftwareRenderer && !std::getenv("SDL_RENDER_DRIVER") &&
+            rasterisedInSoftware(renderer_)) {
             // A "graphics card" that is the processor rasterising (Mesa's llvmpipe on a display
             // without one) costs far more for the same picture than SDL's own software renderer.
             SDL_DestroyRenderer(renderer_);
@@ -1066,6 +1077,11 @@ void setKeepBackdrop(Backend& backend, bool on) {
 BackdropStats backdropStats(Backend& backend) {
     auto* b = dynamic_cast<SdlBackend*>(&backend);
     return b ? b->backdropStats() : BackdropStats{};
+}
+
+std::string windowRendererName(Backend& backend) {
+    auto* b = dynamic_cast<SdlBackend*>(&backend);
+    return b ? b->rendererName() : std::string();
 }
 
 void resizeWindow(Backend& backend, int width, int height) {

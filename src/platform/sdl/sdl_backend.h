@@ -27,6 +27,10 @@ struct SdlOptions {
     // is drawn once into a texture and copied while the camera and those pictures stay as
     // they are. Off: every frame draws everything (the plain path).
     bool keepBackdrop = true;
+    // Where the GL renderer turns out to be the processor rasterising (Mesa's llvmpipe on a
+    // display without a graphics card), SDL's software renderer draws the window instead: the
+    // same picture for far less work. Off: the GL renderer is kept (benchmarks of the old way).
+    bool preferSoftwareRenderer = true;
     // Where pictures and sounds are looked for until the engine is known (the engine's own
     // content folders are used from its first frame on). Empty: the build's folders.
     std::string contentDir, generatedDir;
@@ -69,6 +73,8 @@ struct BackdropStats {
 };
 void setKeepBackdrop(Backend& backend, bool on);
 BackdropStats backdropStats(Backend& backend);
+// The name of the renderer drawing a window backend ("software", "opengl", ...), or "".
+std::string windowRendererName(Backend& backend);
 // Asks a window backend's window for another size (tests).
 void resizeWindow(Backend& backend, int width, int height);
 

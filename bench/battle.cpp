@@ -1,9 +1,10 @@
 // One headless battle frame in the camp "sc1" with N figures fighting, made from the game's
 // own templates: half Romans roaming and hunting, half raiders heading for the camp's buildings
 // (each raider has picked a Roman, as a raid pairs them), spread over the camp as a raid spreads
-// them. Figures are made tough enough that nobody dies, so N holds through the measurement,
-// which covers the first 15 seconds of the fight (900 frames): with nobody dying, a longer
-// stretch would only pile the whole army into a few heaps.
+// them. Figures are made tough enough that no sword kills them; some fall all the same (a few
+// in a hundred over the run), so BM_BattleOverGrid says how many stood at the start and at the
+// end. The measurement covers the first 15 seconds of the fight (900 frames): a longer stretch
+// would only pile the whole army into a few heaps.
 //   build/default/bench/bench_battle
 //
 // BM_BattleFrame/N        one frame: input, fixed steps with the contacts, every behaviour,
@@ -13,12 +14,20 @@
 // BM_BattleOverBare/N     both over the same 900 frames (the battle is the same each time it is
 //                         made): the battle's time and the bare steps' time per physics step,
 //                         and their ratio
+// BM_BattleOverGrid/N     the battle against the least a uniform grid can do for the same
+//                         bodies over the same frames (MinimalGrid below), by CPU time: their
+//                         times per physics step, the ratio, and the figures standing
+//   taskset -c 3 build/default/bench/bench_battle --benchmark_filter=BattleOverGrid
 
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <ctime>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -209,6 +218,138 @@ void BM_BareStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareStep)->Arg(50)->Arg(200)->Arg(800)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
+// The least a grid can do for the same bodies: each step it files every shape under the 1 m
+// cells its box covers (shapes covering more than 64 cells are tried against every other),
+// sorts the list by cell, tests each pair sharing a cell once (in the cell of the low corner
+// of where their boxes meet): two circles by their distance, anything else with Box2D's
+// overlap test; sorts the touching pairs and takes the
+// begins and ends as the difference from the last step. No game, no events, no memory kept
+// from step to step but the touching pairs: the floor for finding the contacts this way.
+struct MinimalGrid {
+    struct Shape {
+        b2CircleShape circle;
+        b2PolygonShape box;
+        bool isCircle = true;
+        Layer layer = Layer::Default;
+    };
+    std::vector<Shape> shapes;
+    std::vector<b2AABB> boxes;
+    std::vector<std::pair<uint64_t, uint32_t>> filed; // (cell, shape)
+    std::vector<uint32_t> big;
+    std::vector<char> isBig;
+    std::vector<uint64_t> touching, next, begun, ended;
+    const std::vector<std::vector<b2Vec2>>* positions = nullptr;
+    long begins = 0, ends = 0;
+
+    static int32_t cellOf(float v) { return static_cast<int32_t>(std::floor(v)); }
+    static uint64_t key(int32_t x, int32_t y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+    static uint64_t pairOf(uint32_t a, uint32_t b) {
+        return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+    }
+    const b2Shape* shape(uint32_t i) const {
+        return shapes[i].isCircle ? static_cast<const b2Shape*>(&shapes[i].circle) : &shapes[i].box;
+    }
+    void test(uint32_t a, uint32_t b, const std::vector<b2Vec2>& at) {
+        if (!b2TestOverlap(boxes[a], boxes[b])) return;
+        if (!PhysicsWorld::layersTouch(shapes[a].layer, shapes[b].layer)) return;
+        if (shapes[a].isCircle && shapes[b].isCircle) {
+            const float r = shapes[a].circle.m_radius + shapes[b].circle.m_radius;
+            if (b2DistanceSquared(at[a], at[b]) <= r * r) next.push_back(pairOf(a, b));
+            return;
+        }
+        b2Transform ta, tb;
+        ta.Set(at[a], 0);
+        tb.Set(at[b], 0);
+        if (b2TestOverlap(shape(a), 0, shape(b), 0, ta, tb)) next.push_back(pairOf(a, b));
+    }
+    void step(size_t frame) {
+        const std::vector<b2Vec2>& at = (*positions)[frame % positions->size()];
+        filed.clear();
+        big.clear();
+        next.clear();
+        boxes.resize(shapes.size());
+        for (uint32_t i = 0; i < shapes.size(); ++i) {
+            b2Transform xf;
+            xf.Set(at[i], 0);
+            shape(i)->ComputeAABB(&boxes[i], xf, 0);
+            const int32_t x0 = cellOf(boxes[i].lowerBound.x), x1 = cellOf(boxes[i].upperBound.x);
+            const int32_t y0 = cellOf(boxes[i].lowerBound.y), y1 = cellOf(boxes[i].upperBound.y);
+            if (int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
+                big.push_back(i);
+                continue;
+            }
+            for (int32_t x = x0; x <= x1; ++x)
+                for (int32_t y = y0; y <= y1; ++y) filed.emplace_back(key(x, y), i);
+        }
+        std::sort(filed.begin(), filed.end());
+        for (size_t s = 0; s < filed.size();) {
+            size_t e = s + 1;
+            while (e < filed.size() && filed[e].first == filed[s].first) ++e;
+            const int32_t cx = int32_t(uint32_t(filed[s].first >> 32)), cy = int32_t(uint32_t(filed[s].first));
+            for (size_t i = s; i < e; ++i)
+                for (size_t j = i + 1; j < e; ++j) {
+                    const uint32_t a = filed[i].second, b = filed[j].second;
+                    const b2AABB &p = boxes[a], &q = boxes[b];
+                    if (cellOf(std::max(p.lowerBound.x, q.lowerBound.x)) != cx ||
+                        cellOf(std::max(p.lowerBound.y, q.lowerBound.y)) != cy)
+                        continue;
+                    test(a, b, at);
+                }
+            s = e;
+        }
+        isBig.assign(shapes.size(), 0);
+        for (uint32_t b : big) isBig[b] = 1;
+        for (uint32_t b : big)
+            for (uint32_t other = 0; other < shapes.size(); ++other) {
+                if (other == b || (isBig[other] && other < b)) continue;
+                if (!PhysicsWorld::layersTouch(shapes[b].layer, shapes[other].layer)) continue;
+                test(b, other, at);
+            }
+        std::sort(next.begin(), next.end());
+        begun.clear();
+        ended.clear();
+        std::set_difference(next.begin(), next.end(), touching.begin(), touching.end(), std::back_inserter(begun));
+        std::set_difference(touching.begin(), touching.end(), next.begin(), next.end(), std::back_inserter(ended));
+        begins += static_cast<long>(begun.size());
+        ends += static_cast<long>(ended.size());
+        touching.swap(next);
+    }
+};
+
+// The grid over the bodies the bare world was given, at the places the battle had them.
+std::unique_ptr<MinimalGrid> gridOf(const Bare& bare) {
+    auto grid = std::make_unique<MinimalGrid>();
+    for (size_t i = 0; i < bare.bodies.size(); ++i) {
+        const b2Shape* shape = bare.bodies[i]->GetFixtureList()->GetShape();
+        MinimalGrid::Shape s;
+        s.layer = bare.layers[i];
+        if (shape->GetType() == b2Shape::e_circle) {
+            s.circle = *static_cast<const b2CircleShape*>(shape);
+        } else {
+            s.isCircle = false;
+            s.box = *static_cast<const b2PolygonShape*>(shape);
+        }
+        grid->shapes.push_back(s);
+    }
+    grid->positions = &bare.positions;
+    return grid;
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Figures alive on the field.
+int figuresOn(Engine& engine) {
+    int n = 0;
+    for (auto& o : engine.scene()->objects())
+        if (!o->destroyPending() && o->activeInHierarchy())
+            if (auto* b = o->GetComponent<BaseSprite>(); b && b->nkilled == -1) ++n;
+    return n;
+}
+
 // The same stretch of the same battle twice: once recorded for the bare world, once timed.
 void BM_BattleOverBare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
@@ -238,6 +379,54 @@ void BM_BattleOverBare(benchmark::State& state) {
     state.SetLabel(std::to_string(n) + " figures");
 }
 BENCHMARK(BM_BattleOverBare)->Arg(50)->Arg(200)->Arg(800)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace castra
+
+namespace castra {
+namespace {
+
+// The battle frame against the minimal grid, over the same 900 frames in the same run: the
+// battle's time and the grid's per physics step (the thread's CPU time, which the other
+// programs of a shared machine do not stretch as they stretch the wall clock), their ratio, and the figures alive at the
+// start and at the end of the timed stretch (the count in the name holds when they agree).
+void BM_BattleOverGrid(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field recorded = makeField(n);
+    if (!recorded.engine) return state.SkipWithError("no camp scene");
+    auto bare = record(recorded, kFrames);
+    auto grid = gridOf(*bare);
+    double battle = 0, gridTime = 0;
+    int before = 0, after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Field f = makeField(n);
+        grid->touching.clear();
+        grid->step(0);
+        before = figuresOn(*f.engine);
+        state.ResumeTiming();
+        const double t0 = threadSeconds();
+        for (int i = 0; i < kFrames; ++i)
+            f.engine->runFrame();
+        const double t1 = threadSeconds();
+        for (int i = 0; i < kSteps; ++i)
+            grid->step(static_cast<size_t>(i) * 6 / 5);
+        const double t2 = threadSeconds();
+        battle += (t1 - t0) * 1e6;
+        gridTime += (t2 - t1) * 1e6;
+        state.PauseTiming();
+        after = figuresOn(*f.engine);
+        state.ResumeTiming();
+    }
+    const double steps = static_cast<double>(state.iterations()) * kSteps;
+    state.counters["battle_us_per_step"] = battle / steps;
+    state.counters["grid_us_per_step"] = gridTime / steps;
+    state.counters["ratio"] = gridTime > 0 ? battle / gridTime : 0;
+    state.counters["figures_start"] = before;
+    state.counters["figures_end"] = after;
+    state.SetLabel(std::to_string(n) + " figures");
+}
+BENCHMARK(BM_BattleOverGrid)->Arg(800)->Arg(3200)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace castra

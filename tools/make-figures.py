@@ -53,7 +53,9 @@ def template(name, art, prefix, kind, tag, size, pivot, radius, colour):
     lines.append(f'      <clip name="Die" frames="{frames(art, "die", 5)}" fps="6" loop="false"/>')
     lines += [
         "    </Animator>",
-        f'    <Collider shape="circle" radius="{radius}" offsetY="{round(radius * 0.6)}" layer="Figure"/>',
+        # A figure has nothing to do while it touches one of its own side: no stays between them.
+        f'    <Collider shape="circle" radius="{radius}" offsetY="{round(radius * 0.6)}" layer="Figure" '
+        f'stayGroup="{tag}"/>',
         f'    <BaseSprite type="{kind}" spriteName="{prefix}" frameRate="{FRAME_RATE}"/>',
         "  </object>",
         "</prefab>",

@@ -150,9 +150,8 @@ void ContactFinder::remove(Id id, std::vector<Pair>& ended) {
         ended.push_back(pair);
         auto& theirs = proxies_[other].links;
         theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), id));
-        auto it = std::lower_bound(touching_.begin(), touching_.end(), pair,
-                                   [](const Touch& t, const Pair& v) { return t.pair < v; });
-        touching_.erase(it);
+        pairs_.erase(key(pair.a, pair.b));
+        dropped_.push_back(pair);
     }
     p.links.clear();
     if (h.big) {
@@ -164,7 +163,7 @@ void ContactFinder::remove(Id id, std::vector<Pair>& ended) {
     }
     h.alive = false;
     --live_;
-    free_.push_back(id);
+    freed_.push_back(id);
 }
 
 void ContactFinder::move(Id id, b2Vec2 position) {
@@ -212,22 +211,31 @@ void ContactFinder::step() {
     moved_.clear();
     std::sort(begun_.begin(), begun_.end());
     std::sort(ended_.begin(), ended_.end());
-    if (begun_.empty() && ended_.empty()) return;
-    // The pairs that ended leave the list and those that began join it, in order. Every pair
-    // that ended was in it.
+    if (begun_.empty() && ended_.empty() && dropped_.empty()) return;
+    // The pairs that ended (or lost a shape since the last step) leave the list and those that
+    // began join it, in order, in one pass. Every pair that ended was in it.
+    std::sort(dropped_.begin(), dropped_.end());
     merged_.clear();
     auto b = begun_.begin();
     auto e = ended_.begin();
+    auto d = dropped_.begin();
     for (const Touch& t : touching_) {
         for (; b != begun_.end() && *b < t.pair; ++b) merged_.push_back({*b, stepCount_});
         if (e != ended_.end() && *e == t.pair) {
             ++e;
             continue;
         }
+        if (d != dropped_.end() && *d == t.pair) {
+            ++d;
+            continue;
+        }
         merged_.push_back(t);
     }
     for (; b != begun_.end(); ++b) merged_.push_back({*b, stepCount_});
     touching_.swap(merged_);
+    dropped_.clear();
+    free_.insert(free_.end(), freed_.begin(), freed_.end());
+    freed_.clear();
 }
 
 bool ContactFinder::overlap(Id a, Id b) const {
@@ -252,7 +260,9 @@ void ContactFinder::collide(Id m, bool sweep) {
             ++k;
             continue;
         }
-        ended_.push_back(ordered(m, x));
+        const Pair gone = ordered(m, x);
+        ended_.push_back(gone);
+        pairs_.erase(key(gone.a, gone.b));
         auto& theirs = proxies_[x].links;
         theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), m));
         p.links.erase(p.links.begin() + static_cast<std::ptrdiff_t>(k));
@@ -336,9 +346,40 @@ void ContactFinder::sweepCells() {
     }
 }
 
-bool ContactFinder::touching(Id a, Id b) const {
-    const auto& links = proxies_[a].links;
-    return std::binary_search(links.begin(), links.end(), b);
+void ContactFinder::PairSet::insert(uint64_t k) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<uint64_t> old(slots_.size() * 2, kEmpty);
+        old.swap(slots_);
+        count_ = 0;
+        for (uint64_t o : old)
+            if (o != kEmpty) insert(o);
+    }
+    size_t i = slot(k);
+    for (; slots_[i] != kEmpty; i = (i + 1) & mask())
+        if (slots_[i] == k) return;
+    slots_[i] = k;
+    ++count_;
+}
+
+// Linear probing without tombstones: the keys after the hole that would no longer be found
+// past it move up into it.
+void ContactFinder::PairSet::erase(uint64_t k) {
+    size_t i = slot(k);
+    while (slots_[i] != k) {
+        if (slots_[i] == kEmpty) return;
+        i = (i + 1) & mask();
+    }
+    slots_[i] = kEmpty;
+    --count_;
+    for (size_t j = (i + 1) & mask(); slots_[j] != kEmpty; j = (j + 1) & mask()) {
+        const size_t home = slot(slots_[j]);
+        // Whether home lies cyclically in (i, j]: then the key stays where it is.
+        const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (stays) continue;
+        slots_[i] = slots_[j];
+        slots_[j] = kEmpty;
+        i = j;
+    }
 }
 
 void ContactFinder::link(Id a, Id b) {
@@ -348,6 +389,7 @@ void ContactFinder::link(Id a, Id b) {
     };
     add(a, b);
     add(b, a);
+    pairs_.insert(a < b ? key(a, b) : key(b, a));
 }
 
 void ContactFinder::collectAt(b2Vec2 point, std::vector<Id>& out) const {

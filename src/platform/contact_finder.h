@@ -43,7 +43,9 @@ public:
     // that the shape and the position are sane (finite, neither huge nor tiny).
     Id addCircle(float radius, int layer, b2Vec2 position);
     Id addPolygon(const b2PolygonShape& shape, int layer, b2Vec2 position);
-    // Takes a shape out; the pairs it was in are appended to `ended`.
+    // Takes a shape out; the pairs it was in are appended to `ended`. They leave the list of
+    // touching pairs at the next step (until then forEachTouching passes over them), and the
+    // id is not given to another shape before that step either.
     void remove(Id id, std::vector<Pair>& ended);
     // Moves a shape. The contacts change at the next step.
     void move(Id id, b2Vec2 position);
@@ -56,9 +58,15 @@ public:
 
     // Every pair touching now, in order, with whether it began at the last step.
     template <class F> void forEachTouching(F&& f) const {
-        for (const Touch& t : touching_) f(t.pair, t.began == stepCount_);
+        if (dropped_.empty()) {
+            for (const Touch& t : touching_) f(t.pair, t.began == stepCount_);
+            return;
+        }
+        for (const Touch& t : touching_)
+            if (hot_[t.pair.a].alive && hot_[t.pair.b].alive) f(t.pair, t.began == stepCount_);
     }
-    bool touching(Id a, Id b) const;
+    // Whether two shapes touch as of the last step (a shape taken out since touches nothing).
+    bool touching(Id a, Id b) const { return pairs_.holds(a < b ? key(a, b) : key(b, a)); }
 
     // Every shape that holds a point (metres), in id order.
     template <class F> void forEachAt(b2Vec2 point, F&& f) const {
@@ -112,6 +120,34 @@ private:
         std::vector<Id> links;   // the shapes it touches, in order
     };
 
+    static uint64_t key(Id a, Id b) { return (uint64_t(a) << 32) | b; }
+
+    // The touching pairs by key (lower id first), in an open-addressed table: whether a pair
+    // touches is one probe or two, whatever the crowd.
+    class PairSet {
+    public:
+        PairSet() { slots_.assign(64, kEmpty); }
+        bool holds(uint64_t k) const {
+            for (size_t i = slot(k);; i = (i + 1) & mask()) {
+                if (slots_[i] == k) return true;
+                if (slots_[i] == kEmpty) return false;
+            }
+        }
+        void insert(uint64_t k);
+        void erase(uint64_t k);
+
+    private:
+        static constexpr uint64_t kEmpty = ~uint64_t{0};
+        size_t mask() const { return slots_.size() - 1; }
+        size_t slot(uint64_t k) const {
+            k ^= k >> 31;
+            k *= 0x9E3779B97F4A7C15ull;
+            return size_t(k >> 32) & mask();
+        }
+        std::vector<uint64_t> slots_;
+        size_t count_ = 0;
+    };
+
     Id allocate();
     void place(Id id);
     void computeBox(Id id);
@@ -163,6 +199,11 @@ private:
     // Every pair touching, in order: what the per-shape lists say, kept in one place so that
     // the continues are read in one sweep.
     std::vector<Touch> touching_, merged_;
+    PairSet pairs_;
+    // Pairs and ids of the shapes taken out since the last step: the step takes the pairs out
+    // of touching_ and frees the ids.
+    std::vector<Pair> dropped_;
+    std::vector<Id> freed_;
     uint64_t stepCount_ = 0;
     uint32_t query_ = 0;
     int live_ = 0;

@@ -64,10 +64,27 @@ void PhysicsWorld::setLayersTouch(Layer a, Layer b, bool touch) {
 namespace {
 bool layerIndexesTouch(int a, int b) { return matrix().m[a][b]; }
 
+bool& stayGroupsHonoured() {
+    static bool on = true;
+    return on;
+}
+
+// A stay group's number: 0 for none, the same number for the same name.
+int stayGroupNumber(const std::string& name) {
+    if (name.empty()) return 0;
+    static std::vector<std::string> names;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i) + 1;
+    names.push_back(name);
+    return static_cast<int>(names.size());
+}
+
 bool sane(float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
 } // namespace
 
 PhysicsWorld::PhysicsWorld() : finder_(&layerIndexesTouch) {}
+
+void PhysicsWorld::setStayGroupsHonoured(bool on) { stayGroupsHonoured() = on; }
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -195,8 +212,12 @@ void PhysicsWorld::makeShape(Collider* c, b2Vec2 at) {
         c->engine().log().line("Collider on " + quoteForLog(c->gameObject()->name) + " left out of contacts: " + why);
         return;
     }
-    if (owners_.size() <= id) owners_.resize(id + 1, nullptr);
+    if (owners_.size() <= id) {
+        owners_.resize(id + 1, nullptr);
+        stayGroups_.resize(id + 1, 0);
+    }
     owners_[id] = c;
+    stayGroups_[id] = stayGroupNumber(c->stayGroup);
     c->proxy_ = id;
 }
 
@@ -240,8 +261,12 @@ void PhysicsWorld::step(float dt) {
     // Every pair still touching that did not begin now continues. Colliders are only freed at
     // the end of the frame, so the plain pointers hold while the callbacks run.
     stays_.clear();
+    const bool quiet = stayGroupsHonoured();
     finder_.forEachTouching([&](ContactFinder::Pair p, bool fresh) {
-        if (!fresh) stays_.push_back({owners_[p.a], owners_[p.b]});
+        if (fresh) return;
+        // Neither handler has anything to do while the pair of one group touches.
+        if (quiet && stayGroups_[p.a] != 0 && stayGroups_[p.a] == stayGroups_[p.b]) return;
+        stays_.push_back({owners_[p.a], owners_[p.b]});
     });
     for (auto& e : events) {
         Collider* a = e.a.get();
@@ -326,6 +351,7 @@ void Collider::describe(Fields& f) {
     f.field("offsetX", offsetX);
     f.field("offsetY", offsetY);
     f.field("layer", layerName);
+    f.field("stayGroup", stayGroup);
     f.field("enabled", enabled);
 }
 
@@ -347,6 +373,7 @@ void Collider::setEnabled(bool on) {
     if (!isEnabled()) scene().physics().dropShape(this);
 }
 
+// A change of stay group counts from the next shape made (as a change of layer does).
 void Collider::shapeChanged() {
     Layer l;
     if (layerFromName(layerName, l)) layer = l;

@@ -39,6 +39,10 @@ public:
     float offsetX = 0, offsetY = 0;
     std::string layerName = "Default";
     Layer layer = Layer::Default;
+    // Colliders of one named group hear no stays from each other, only the begin and the end:
+    // for objects whose handlers have nothing to do while they touch one of their own (the
+    // figures of one side). Empty: every stay is heard.
+    std::string stayGroup;
 
     // Call after changing the shape, size, offset or layer in code.
     void shapeChanged();
@@ -78,9 +82,11 @@ public:
 
     // Moves every shape to its object, finds which shapes touch, then delivers begin, continue
     // and end: first the ends of colliders switched off since the last step, then the pairs
-    // that stopped touching, then those that began, then those that go on, each in the order
-    // their colliders joined.
+    // that stopped touching, then those that began, then those that go on (but for pairs of
+    // one stay group), each in the order their colliders joined.
     void step(float dt);
+    // Whether stays within a stay group are left out (tests compare a game with and without).
+    static void setStayGroupsHonoured(bool on);
     // The collider under a world point nearest the viewer (lowest z), or null.
     Collider* topmostAt(Vec2 worldPoint);
     // Makes missing shapes and moves every shape to its object.
@@ -113,6 +119,7 @@ private:
     ContactFinder finder_;
     std::vector<Collider*> colliders_;
     std::vector<Collider*> owners_; // by contact finder id
+    std::vector<int> stayGroups_;   // by contact finder id: 0 for none
     std::vector<Event> events_;
     std::vector<ContactFinder::Pair> ended_;
     std::vector<std::pair<Collider*, Collider*>> stays_;

@@ -72,7 +72,10 @@ public:
         for (const Pair& p : touching_)
             if (p.a == id || p.b == id) expected.push_back(p);
         EXPECT_EQ(ended, expected) << "the pairs of a shape taken out";
-        for (const Pair& p : expected) touching_.erase(p);
+        for (const Pair& p : expected) {
+            touching_.erase(p);
+            EXPECT_FALSE(finder_.touching(p.a, p.b)) << "a pair of a shape taken out";
+        }
         shapes_[id].alive = false;
         std::vector<Pair> listed;
         finder_.forEachTouching([&](Pair p, bool) { listed.push_back(p); });
@@ -119,6 +122,16 @@ public:
         });
         ASSERT_EQ(listed, std::vector<Pair>(now.begin(), now.end())) << s.name << ": touching at step " << n;
         ASSERT_EQ(fresh, begun) << s.name << ": fresh pairs at step " << n;
+        // touching() says the same of every pair, either way round, and of as many others.
+        for (const Pair& p : now) {
+            ASSERT_TRUE(finder_.touching(p.a, p.b) && finder_.touching(p.b, p.a)) << s.name << " at step " << n;
+            const auto a = static_cast<ContactFinder::Id>(rnd_.Range(0, int(shapes_.size())));
+            const auto b = static_cast<ContactFinder::Id>(rnd_.Range(0, int(shapes_.size())));
+            const Pair q = a < b ? Pair{a, b} : Pair{b, a};
+            if (a != b) {
+                ASSERT_EQ(finder_.touching(a, b), now.count(q) == 1) << s.name << " at step " << n;
+            }
+        }
         touching_ = now;
     }
 

@@ -65,6 +65,37 @@ TEST(Contacts, BeginContinueEndOverSeveralSteps) {
     EXPECT_EQ(a.log->count("stay b"), 3);
 }
 
+// Colliders of one stay group hear each other's begin and end but no stays; any other pair
+// hears them all.
+TEST(Contacts, AStayGroupHearsNoStaysFromItsOwn) {
+    struct Case {
+        const char *groupA, *groupB;
+        int stays; // heard by each side over the three steps they touch
+    };
+    for (Case c : {Case{"Roman", "Roman", 0}, Case{"Roman", "Gallic", 3}, Case{"", "", 3}, Case{"Roman", "", 3}}) {
+        test::TestWorld world;
+        Scene& s = world.empty();
+        Body a = makeBody(s, "a", {0, 0}, Layer::Figure);
+        Body b = makeBody(s, "b", {500, 0}, Layer::Figure);
+        a.col->stayGroup = c.groupA;
+        b.col->stayGroup = c.groupB;
+        a.col->shapeChanged();
+        b.col->shapeChanged();
+        steps(world, 1);
+        b.obj->setPosition(60, 0);
+        steps(world, 4);
+        b.obj->setPosition(500, 0);
+        steps(world, 1);
+        const std::string label = std::string("'") + c.groupA + "' and '" + c.groupB + "'";
+        for (const Body* x : {&a, &b}) {
+            const std::string other = x == &a ? "b" : "a";
+            EXPECT_EQ(x->log->count("enter " + other), 1) << label;
+            EXPECT_EQ(x->log->count("stay " + other), c.stays) << label;
+            EXPECT_EQ(x->log->count("exit " + other), 1) << label;
+        }
+    }
+}
+
 TEST(Contacts, LayersDecideWhoTouches) {
     struct Case {
         Layer a, b;

@@ -174,6 +174,8 @@ nlohmann::json stateDump(Engine& engine) {
                 j["text"] = t->text;
             else if (auto* b = o->GetComponent<Button>(); b && !b->text.empty())
                 j["text"] = b->text;
+            // A button drawn as disabled (pressed, it says why nothing happens).
+            if (auto* b = o->GetComponent<Button>(); b && b->dimmed) j["dimmed"] = true;
             // Where a widget is on the screen (pixels), and a camera's zoom, for outside checks.
             if (auto* w = o->GetComponent<Widget>()) {
                 Rect r = w->screenRect(sw, sh);

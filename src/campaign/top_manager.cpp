@@ -9,6 +9,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
+#include "platform/texts.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -181,7 +182,34 @@ void TopManager::setStep(int32_t s) {
     step = s;
 }
 
+const std::array<TopManager::BackHidden, 8> TopManager::kBackHidden = {{
+    {&TopManager::ArrowGold, "ArrowGold"},
+    {&TopManager::CampBuild, "CampBuild"},
+    {&TopManager::LegatusBuild, "LegatusBuild"},
+    {&TopManager::LegatusBuild2, "LegatusBuild2"},
+    {&TopManager::LegatusBuild3, "LegatusBuild3"},
+    {&TopManager::LegatusDefend, "LegatusDefend"},
+    {&TopManager::LegatusAttack, "LegatusAttack"},
+    {&TopManager::LegatusAttack2, "LegatusAttack2"},
+}};
+
+void TopManager::forgetBackHidden(const ObjRef& dialog) {
+    for (size_t i = 0; i < kBackHidden.size(); ++i)
+        if (&(this->*kBackHidden[i].dialog) == &dialog) hiddenByBack_ &= ~(1u << i);
+}
+
+void TopManager::bringBackHidden() {
+    const uint32_t hidden = hiddenByBack_;
+    hiddenByBack_ = 0;
+    for (size_t i = 0; i < kBackHidden.size(); ++i)
+        if (hidden & (1u << i))
+            if (GameObject* o = (this->*kBackHidden[i].dialog).get()) o->SetActive(true);
+}
+
 void TopManager::setActive(const ObjRef& dialog, const char* name, bool on) {
+    // Whatever the step machine or a button does to a dialog now overrules what the back key
+    // did to it.
+    forgetBackHidden(dialog);
     if (GameObject* o = dialog.get()) {
         o->SetActive(on);
         return;
@@ -244,6 +272,7 @@ bool TopManager::sceneLoadPending() const {
 
 void TopManager::Update() {
     if (sceneLoadPending()) return;
+    dimAttackButton();
     backKey();
     warLost();
     returnAdvice();
@@ -265,22 +294,28 @@ void TopManager::Update() {
 // A. While the back key is held the advice gives way to the question whether to leave.
 void TopManager::backKey() {
     if (!input().backHeld()) return;
-    setActive(ArrowGold, "ArrowGold", false);
-    setActive(CampBuild, "CampBuild", false);
-    setActive(LegatusBuild, "LegatusBuild", false);
-    setActive(LegatusBuild2, "LegatusBuild2", false);
-    setActive(LegatusBuild3, "LegatusBuild3", false);
-    setActive(LegatusDefend, "LegatusDefend", false);
-    setActive(LegatusAttack, "LegatusAttack", false);
-    setActive(LegatusAttack2, "LegatusAttack2", false);
+    for (size_t i = 0; i < kBackHidden.size(); ++i) {
+        GameObject* o = (this->*kBackHidden[i].dialog).get();
+        if (o && o->activeSelf()) {
+            o->SetActive(false);
+            hiddenByBack_ |= 1u << i;
+        }
+    }
     setActive(LegatusExit, "LegatusExit", true);
     setLabel("CBLbl1", entry(26), LegatusExit.get());
 }
 
 // B. No soldier left and not the gold to hire any: the war is lost.
+// A building still on the pad is not spent yet: a cancel would give its price back, so that
+// price counts as the purse's (confirming the building is what spends it).
 void TopManager::warLost() {
     if (step < -99 || step > 99) return;
-    if (!(StatsState::gold < 2500) || armyInTheField() != 0 || !(now() > time + 5)) return;
+    if (!(StatsState::gold + padRefund() < 2500) || armyInTheField() != 0 || !(now() > time + 5)) return;
+    // The lost war is the one dialog left: no advice to attack stays under it to take an empty
+    // army off, and nothing the back key hid comes back over it.
+    setActive(LegatusAttack, "LegatusAttack", false);
+    setActive(LegatusAttack2, "LegatusAttack2", false);
+    hiddenByBack_ = 0;
     CloseAll();
     showDialog(LegatusDefend, "LegatusDefend", 27, 28, -1);
     setStep(-999);
@@ -490,6 +525,8 @@ void TopManager::CloseAll() {
     setActive(LegatusExit, "LegatusExit", false);
     if (step != 165) setActive(Result, "Result", false);
     if (step == 25) setStep(30);
+    // The exit dialog is gone: what the back key hid and this close leaves open comes back.
+    bringBackHidden();
 }
 
 void TopManager::CloseCampBuild() {
@@ -562,13 +599,23 @@ void TopManager::CloseResult() {
 // Leaving for the map: the standing camp buildings are what the camp is rebuilt from on return
 // and what a save made in the village keeps.
 void TopManager::Scene2() {
+    // Only the advice to attack leads the army off, and only an army that can go: no empty
+    // army, and no building left on the pad (its price would be spent and the building left
+    // behind, for the snapshot holds only what stands in the registry).
+    if (step != 99 || loading) return;
+    if (padBusy()) return tell("camp.placeFirst");
+    if (armyInTheField() == 0) return tell("campaign.noArmy");
     takeCampSnapshotForMap(); // raises `loading` too
     LoadScene("mapempty");
 }
 
+// A new campaign is wholly new: the army, the camp builder's counters, its one-time hints and
+// the registry, the director's flags, the purse and the turn start as in a first game.
 void TopManager::StartOver() {
     Manager* m = theManager();
     if (!m || !invokeHandler(m, "StartOver")) managerStartOver();
+    BuildingCreator* bc = theBuildingCreator();
+    if (!bc || !invokeHandler(bc, "StartOver")) buildingCreatorStartOver();
     topManagerStartOver();
     LoadScene("sc1");
 }
@@ -577,7 +624,39 @@ void TopManager::StartOver() {
 // which saves, then ends the program.
 void TopManager::Exit() { engine().quit(); }
 
-void TopManager::closeLegatusExit() { setActive(LegatusExit, "LegatusExit", false); }
+// "Stay": the exit dialog goes, and the advice it covered comes back.
+void TopManager::closeLegatusExit() {
+    setActive(LegatusExit, "LegatusExit", false);
+    bringBackHidden();
+}
+
+bool TopManager::padBusy() {
+    BuildingCreator* bc = theBuildingCreator();
+    return bc && bc->busy();
+}
+
+void TopManager::dimAttackButton() {
+    GameObject* d = LegatusAttack.get();
+    if (!d || !d->activeSelf()) return;
+    const bool refused = padBusy() || armyInTheField() == 0;
+    std::vector<GameObject*> stack{d};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (auto* b = o->GetComponent<Button>()) b->dimmed = refused;
+        for (auto* c : o->children()) stack.push_back(c);
+    }
+}
+
+void TopManager::tell(const char* key) {
+    if (GameObject* o = Find("Stats"))
+        if (auto* st = o->GetComponent<Stats>()) st->message(gameText(key, ilang));
+}
+
+float TopManager::padRefund() {
+    BuildingCreator* bc = theBuildingCreator();
+    return bc ? bc->refundDue() : 0.0f;
+}
 
 CASTRA_REGISTER_COMPONENT(TopManager)
 

@@ -109,6 +109,24 @@ private:
     bool sceneLoadPending() const;
 
     void setActive(const ObjRef& dialog, const char* name, bool on);
+    // The dialogs the back key hides. Those it hid while they were shown, and that nothing
+    // has shown or hidden since, come back when the exit dialog closes ("stay", or a close of
+    // every advice), so that no waiting step loses the dialog whose button moves it on.
+    struct BackHidden {
+        ObjRef TopManager::*dialog;
+        const char* name;
+    };
+    static const std::array<BackHidden, 8> kBackHidden;
+    void forgetBackHidden(const ObjRef& dialog);
+    void bringBackHidden();
+    // A building is on the pad, chosen again or being removed.
+    bool padBusy();
+    // The button of the advice to attack is dimmed while it cannot lead the army off (a
+    // building on the pad, or no soldier); pressed, it says why.
+    void dimAttackButton();
+    void tell(const char* key);
+    // Gold a cancel of the building on the pad would give back.
+    float padRefund();
     // Makes the dialog active and fills its three advisor labels with entries a, b, c (-1: "").
     void showDialog(const ObjRef& dialog, const char* name, int a, int b, int c);
     // The label of the object tagged `tag`: inside `within` first, else anywhere in the scene.
@@ -122,6 +140,7 @@ private:
     BuildingCreator* theBuildingCreator();
 
     std::set<std::string> reported_;
+    uint32_t hiddenByBack_ = 0; // bits over kBackHidden
 };
 
 } // namespace castra

@@ -105,10 +105,12 @@ run d
 [ "$(step "$WORK/d2.json")" = -10 ] || fail "a raid while the shop is open"
 [ "$(step "$WORK/d3.json")" = 5 ] || fail "no raid on the first free frame with little gold and a soldier"
 
+# The purse counts what a cancel of the piece on the pad would give back, so the cheapest piece
+# is bought with nothing left: even with its price back the purse is short.
 cat > "$WORK/e.txt" <<SCRIPT
 frames 1
-call BuildingCreator.OnBuild0
-set Stats.gold 2000
+call BuildingCreator.OnBuild4
+set Stats.gold 0
 set Manager.tLegion 1
 frames 30
 dump $WORK/e0.json

@@ -150,6 +150,9 @@ void TopManager::Start() {
     text = texts(ilang);
     time = now();
     findPartners();
+    // A camp that starts at the advice to attack is a game resumed there (the army had left
+    // for the village when the game was last saved): the advice is shown again.
+    if (step == 99 && !loading && LegatusAttack) showDialog(LegatusAttack, "LegatusAttack", 18, 19, -1);
     loading = false;
 }
 

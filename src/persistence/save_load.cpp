@@ -4,6 +4,7 @@
 
 #include "camp/building_creator.h"
 #include "persistence/save_file.h"
+#include "persistence/stage_file.h"
 #include "platform/texts.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -51,9 +52,9 @@ void SaveLoad::SaveGame() {
     if (GameObject* o = scene().FindAny("BuildingCreator"))
         if (auto* bc = o->GetComponent<BuildingCreator>()) refund = bc->refundDue();
     int err = 0;
-    if (writeSaveFile(
-            device().persistentDataPath(), [&l](const std::string& line) { l.line(line); }, posixSaveFileSystem(),
-            refund, &err)) {
+    const SaveLog say = [&l](const std::string& line) { l.line(line); };
+    if (writeSaveFile(device().persistentDataPath(), say, posixSaveFileSystem(), refund, &err)) {
+        writeStageFile(device().persistentDataPath(), say); // where the campaign had got to
         lastFailureShown = 0;
         return;
     }
@@ -70,6 +71,7 @@ void SaveLoad::LoadGame() {
     if (outcome == SaveLoadOutcome::NotFound) {
         if (Stats* s = StatsObjCo.get()) s->message(gameText("save.notFound"));
     } else if (outcome == SaveLoadOutcome::Loaded) {
+        applyStageFile(device().persistentDataPath(), [&l](const std::string& line) { l.line(line); });
         LoadScene("sc1");
     }
 }

@@ -91,6 +91,7 @@ TEST_F(SaveWhileLoading, APauseInAnyOfTheFirstFramesKeepsTheLastWholeSave) {
              untilCampStands(e);
              GameObject* tm = e.scene()->FindAny("TopManager");
              ASSERT_NE(tm, nullptr);
+             TopManagerState::step = 99; // the advice to attack is what leads the army off
              ASSERT_TRUE(invokeHandler(tm, "TopManager", "Scene2"));
          },
          12},
@@ -99,6 +100,7 @@ TEST_F(SaveWhileLoading, APauseInAnyOfTheFirstFramesKeepsTheLastWholeSave) {
              untilCampStands(e);
              GameObject* tm = e.scene()->FindAny("TopManager");
              ASSERT_NE(tm, nullptr);
+             TopManagerState::step = 99;
              invokeHandler(tm, "TopManager", "Scene2");
              for (int f = 0; f < 400 && e.scene()->name() != "sc2"; ++f) e.runFrame();
              ASSERT_EQ(e.scene()->name(), "sc2");

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,11 @@ namespace fs = std::filesystem;
 
 std::unique_ptr<Engine> hiddenWindowEngine(int w, int h) {
     resetClassWideState();
+    // On a machine without a graphics card the window is drawn by SDL's software renderer
+    // anyway; asking for it at once, on a plain framebuffer, keeps Mesa's GL from being loaded
+    // and unloaded here, whose own allocations the leak checker would report against this test.
+    ::setenv("SDL_RENDER_DRIVER", "software", 0);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     SdlOptions o;
     o.width = w;
     o.height = h;

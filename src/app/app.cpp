@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,17 +32,11 @@ namespace castra {
 
 std::string defaultDataDir() {
     namespace fs = std::filesystem;
-#ifndef __EMSCRIPTEN__
-    // The user's data folder as SDL names it (~/.local/share/castra on Linux).
-    if (char* pref = SDL_GetPrefPath("", "castra")) {
-        std::string p = pref;
-        SDL_free(pref);
-        while (p.size() > 1 && p.back() == '/') p.pop_back();
-        return p;
-    }
-#endif
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "castra").string();
-    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/castra").string();
+    // The user's data folder (~/.local/share/castra on Linux), worked out without making it: a
+    // run that saves nothing leaves no folder behind. An empty or relative XDG_DATA_HOME counts
+    // as unset, as the XDG rules say, so the game never saves in "/castra".
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return (fs::path(x) / "castra").string();
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return (fs::path(h) / ".local/share/castra").string();
     return (fs::temp_directory_path() / "castra").string();
 }
 
@@ -67,6 +62,31 @@ bool parsePauseAt(const std::string& text, AppOptions::Break& out) {
 }
 
 namespace {
+
+// A folder of its own in the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    bool make(const std::string& stem) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / (stem + "-XXXXXX")).string();
+        if (ec) return false;
+        if (!::mkdtemp(pattern.data())) return false;
+        path_ = pattern;
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // Headless, the application goes to the background and comes back at the frames --pause-at
 // names, with the frame's own events as a minimised and restored window's come.
@@ -102,7 +122,7 @@ private:
 StderrToFile::~StderrToFile() { restore(); }
 
 void StderrToFile::redirect(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;
     std::fflush(stderr);
     saved_ = ::dup(2);
@@ -152,9 +172,11 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     std::string window;
     app.add_option("--window", window, "the window's (or the screenshot's) size in pixels, e.g. 1024x768");
     app.add_flag("--verbose", o.verbose, "also print the game's log on stderr (it always goes to castra.log)");
-    app.add_option("--runs", o.runs, "balance report: play N autoplayed campaigns (with --autoplay and --report)");
+    app.add_option("--runs", o.runs, "balance report: play N autoplayed campaigns (with --autoplay and --report)")
+        ->check(CLI::Range(1L, kMaxRuns));
     app.add_option("--first-seed", o.firstSeed, "balance report: the seed of the first run (the next ones follow)");
-    app.add_option("--workers", o.workers, "balance report: worker processes (default: one per core)");
+    app.add_option("--workers", o.workers, "balance report: worker processes (default: one per core)")
+        ->check(CLI::Range(0, kMaxWorkers));
     app.add_option("--report", o.report, "balance report: the folder of runs.jsonl and summary.json");
     try {
         app.parse(argc, argv);
@@ -252,14 +274,27 @@ int runGame(const AppOptions& o) {
     std::unique_ptr<Backend> backend;
     ReplayBackend* replayBackend = nullptr;
     bool wantWindow = (!o.headless || !o.screenshot.empty()) && o.replay.empty();
-    std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    // A replay plays someone's record: it never reads or writes the player's own save.
+    TempFolder replayFolder;
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty() && !o.replay.empty()) {
+        if (!replayFolder.make("castra-replay")) {
+            std::cerr << "castra: cannot make a temporary folder for the replay\n";
+            return 2;
+        }
+        dataDir = replayFolder.path();
+    }
+    if (dataDir.empty()) dataDir = defaultDataDir();
+    // The folder is made when it is first used: by a save, or by the window's log.
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    const bool windowed = wantWindow && o.screenshot.empty();
+    if (windowed) fs::create_directories(dataDir, ec);
+    std::error_code there;
+    const bool logFolderThere = fs::is_directory(dataDir, there);
     // A game in a window keeps its log in the data folder, with whatever the sound and video
     // drivers have to say; the terminal stays quiet unless --verbose asks for the log there too.
     const std::string logFile = (fs::path(dataDir) / "castra.log").string();
     StderrToFile quiet;
-    const bool windowed = wantWindow && o.screenshot.empty();
     if (windowed && !o.verbose) quiet.redirect(logFile);
     // Without a window the log goes to the terminal only when asked for; it is kept in the
     // data folder's castra.log and in the dump either way.
@@ -292,7 +327,12 @@ int runGame(const AppOptions& o) {
     Engine& engine = *ownedEngine;
     // Killed or interrupted, the game saves and ends as when its window is closed.
     Engine::quitOnSignals();
-    if (!windowed || o.verbose) engine.log().setFile(logFile);
+    // Under a file-size limit a write past it fails with EFBIG (a failed save the player is
+    // told of) instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A headless run keeps its log in castra.log only in a data folder that is already there:
+    // it makes no folder for it.
+    if ((windowed && o.verbose) || (!windowed && logFolderThere)) engine.log().setFile(logFile);
     if (ec) engine.log().line("Cannot make the data folder " + dataDir + ": " + ec.message());
     engine.device().setPersistentDataPath(dataDir);
     std::string lang = o.lang;
@@ -387,6 +427,19 @@ int runGame(const AppOptions& o) {
 
     recorder.finish();
     quiet.restore();
+    if (const std::string& failure = engine.sceneLoadFailure(); !failure.empty()) {
+        // The game cannot go on without the scene: say so plainly, in the window too.
+        std::cerr << "castra: " << failure << "\n";
+#ifndef __EMSCRIPTEN__
+        if (wantWindow && o.screenshot.empty()) {
+            const std::string text = "The game cannot go on: " + failure +
+                                     ".\n\nIts files may be damaged; installing the game again mends them. "
+                                     "Your saved game is kept.";
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Castra", text.c_str(), nullptr);
+        }
+#endif
+        code = 1;
+    }
     if (!o.screenshot.empty()) {
         if (!saveScreenshot(engine.backend(), o.screenshot, err)) {
             std::cerr << "castra: " << err << "\n";

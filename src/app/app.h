@@ -7,6 +7,11 @@
 
 namespace castra {
 
+// The balance report's bounds: more runs than this would take days; more workers than this
+// are more than any machine's cores.
+inline constexpr long kMaxRuns = 1000000;
+inline constexpr int kMaxWorkers = 1024;
+
 struct AppOptions {
     bool headless = false;
     uint64_t seed = 1;

@@ -10,6 +10,7 @@
 #include "app/dump.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "platform/whole_file.h"
 
 namespace castra {
 
@@ -92,14 +93,9 @@ bool parseScript(const std::string& text, const std::string& fileName, Script& o
 }
 
 bool loadScript(const std::string& path, Script& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + path;
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseScript(ss.str(), path, out, error);
+    std::string text;
+    if (!readWholeFile(path, kScriptMaxBytes, "cannot read the script", text, error)) return false;
+    return parseScript(text, path, out, error);
 }
 
 void ScriptRunner::queueTap(Engine& e, float x, float y) {

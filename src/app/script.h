@@ -7,6 +7,7 @@
 // Points are on the 1280 x 720 reference screen. A tap takes two frames (the finger goes
 // down, then up); a drag takes N + 2 (down, N moves, up); a pinch likewise.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct Script {
 
 // Reads and checks a whole script. False with "FILE:LINE: reason" on the first bad line.
 bool parseScript(const std::string& text, const std::string& fileName, Script& out, std::string& error);
+// A script is a hand-written list of commands: a few kilobytes; past this it is not one.
+inline constexpr std::size_t kScriptMaxBytes = 4u << 20;
+// Reads a script file: a regular file of at most kScriptMaxBytes (a folder, a device or a pipe
+// is refused with a reason).
 bool loadScript(const std::string& path, Script& out, std::string& error);
 
 class ScriptRunner {

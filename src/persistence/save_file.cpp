@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -340,6 +341,12 @@ public:
         return err;
     }
 
+    int makeFolder(const std::string& folder) override {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        return ec ? ec.value() : 0;
+    }
+
     int removeFile(const std::string& path) override {
         return ::unlink(path.c_str()) != 0 && errno != ENOENT ? errno : 0;
     }
@@ -386,6 +393,10 @@ bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSy
             failed("removing", temp, err);
     };
 
+    if (const int err = fs.makeFolder(dataFolder)) {
+        failed("making the folder", dataFolder, err);
+        return false;
+    }
     int handle = -1;
     if (const int err = fs.createFile(temp, handle)) {
         failed("creating", temp, err);

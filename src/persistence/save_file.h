@@ -87,6 +87,12 @@ public:
     virtual int renameFile(const std::string& from, const std::string& to) = 0;
     virtual int syncFolder(const std::string& folder) = 0;
     virtual int removeFile(const std::string& path) = 0;
+    // Makes the data folder (and the folders above it) when it is not there yet: a game that
+    // never saves leaves no folder behind.
+    virtual int makeFolder(const std::string& folder) {
+        (void)folder;
+        return 0;
+    }
 };
 
 // The real one, on POSIX calls.

@@ -363,7 +363,13 @@ void Engine::finishFrame() {
         std::string name = *pendingScene_;
         pendingScene_.reset();
         std::string err;
-        if (!loadSceneNow(name, &err)) log_.line("Scene \"" + name + "\" not loaded: " + err);
+        if (!loadSceneNow(name, &err)) {
+            // The game stays in the scene it was in, which saves as usual, and the run ends:
+            // retrying every frame would only fill the log.
+            sceneLoadFailure_ = "the scene \"" + name + "\" cannot be loaded: " + err;
+            log_.line("Scene \"" + name + "\" not loaded: " + err);
+            quit();
+        }
         accumulator_ = 0;
     }
 }

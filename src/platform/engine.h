@@ -58,8 +58,10 @@ public:
     Scene* scene() { return scene_.get(); }
     // Loads a scene at once (program start, tests). False with an error on a bad file.
     bool loadSceneNow(const std::string& name, std::string* error = nullptr);
-    // Loads a scene at the end of the frame; a bad file is logged and the load refused.
+    // Loads a scene at the end of the frame. A scene that cannot be loaded is logged once and
+    // ends the run (the game cannot go on without it): sceneLoadFailure() says which and why.
     void LoadScene(const std::string& name) { pendingScene_ = name; }
+    const std::string& sceneLoadFailure() const { return sceneLoadFailure_; }
     const std::optional<std::string>& pendingScene() const { return pendingScene_; }
     // A scene built in code (tests, benchmarks).
     Scene& emptyScene(const std::string& name);
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<SceneFiles> files_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingScene_;
+    std::string sceneLoadFailure_;
     std::deque<InputFrame> injected_;
     InputFrame live_, lastFrame_;
     struct TouchStart {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace castra {
 
 void Log::line(const std::string& text) {
@@ -20,8 +23,14 @@ void Log::line(const std::string& text) {
 
 bool Log::setFile(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) return false;
+    // Never through a link left at that name: the log would be written wherever it points.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+        ::close(fd);
+        return false;
+    }
     for (const std::string& l : lines_) std::fprintf(file_, "%s\n", l.c_str());
     std::fflush(file_);
     return true;

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/number_text.h"
 #include "platform/ui.h"
+#include "platform/whole_file.h"
 
 namespace castra {
 
@@ -218,11 +219,9 @@ void Recorder::frameDone() {
 }
 
 bool loadRecord(const std::string& path, Record& record, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the record " + path;
-        return false;
-    }
+    std::string whole;
+    if (!readWholeFile(path, kRecordMaxBytes, "cannot read the record", whole, error)) return false;
+    std::istringstream in(std::move(whole));
     RecordHeader& header = record.header;
     std::vector<RecordedFrame>& frames = record.frames;
     frames.clear();

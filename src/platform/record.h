@@ -130,6 +130,9 @@ private:
 };
 
 // Reads a whole record. False with "FILE:LINE: reason" on the first bad line.
+// Far more than any record a game writes; past this a file is not one of ours.
+inline constexpr std::size_t kRecordMaxBytes = 256u << 20;
+// Reads a record: a regular file of at most kRecordMaxBytes.
 bool loadRecord(const std::string& path, Record& record, std::string& error);
 
 // A backend that gives back the recorded clock, events and input, frame by frame.

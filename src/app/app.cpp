@@ -172,11 +172,9 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
     std::string window;
     app.add_option("--window", window, "the window's (or the screenshot's) size in pixels, e.g. 1024x768");
     app.add_flag("--verbose", o.verbose, "also print the game's log on stderr (it always goes to castra.log)");
-    app.add_option("--runs", o.runs, "balance report: play N autoplayed campaigns (with --autoplay and --report)")
-        ->check(CLI::Range(1L, kMaxRuns));
+    app.add_option("--runs", o.runs, "balance report: play N autoplayed campaigns (with --autoplay and --report)");
     app.add_option("--first-seed", o.firstSeed, "balance report: the seed of the first run (the next ones follow)");
-    app.add_option("--workers", o.workers, "balance report: worker processes (default: one per core)")
-        ->check(CLI::Range(0, kMaxWorkers));
+    app.add_option("--workers", o.workers, "balance report: worker processes (default: one per core)");
     app.add_option("--report", o.report, "balance report: the folder of runs.jsonl and summary.json");
     try {
         app.parse(argc, argv);
@@ -211,7 +209,7 @@ int parseCommandLine(int argc, char** argv, AppOptions& o) {
                             : o.report.empty()                         ? "--runs needs --report DIR"
                             : !o.autoplay                              ? "--runs plays with --autoplay"
                             : o.firstSeed < 0                          ? "--first-seed must be 0 or more"
-                            : o.workers < 0                            ? "--workers must be 0 (one per core) or more"
+                            : o.workers < 0 || o.workers > kMaxWorkers ? "--workers must be 0 (one per core) or more, and 1024 at most"
                             : !o.replay.empty() || !o.record.empty() || !o.script.empty() || o.monkey
                                 ? "--runs plays alone (no --replay, --record, --script or --monkey)"
                                 : nullptr;

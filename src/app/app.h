@@ -7,9 +7,7 @@
 
 namespace castra {
 
-// The balance report's bounds: more runs than this would take days; more workers than this
-// are more than any machine's cores.
-inline constexpr long kMaxRuns = 1000000;
+// The balance report's workers: more than this are more than any machine's cores.
 inline constexpr int kMaxWorkers = 1024;
 
 struct AppOptions {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "camp/building_selector.h"
 #include "camp/camp_layout.h"
@@ -149,28 +150,64 @@ void BuildingCreator::describe(Fields& f) {
 void BuildingCreator::Awake() { resetOnBuildingCreatorCreated(); }
 
 void BuildingCreator::Start() {
-    if (!GetBuildingsXML()) return;
+    // A catalogue that cannot be read leaves the shop without offers, but the saved camp is
+    // still rebuilt: the buildings do not come from the catalogue.
+    const bool catalogueRead = GetBuildingsXML();
     if (GameObject* s = Find("Stats")) stats_ = s->GetComponent<Stats>();
     soundFX_ = Find("SoundFX");
     ilang = languageIndex(device().systemLanguage() == SystemLanguage::French);
     text = hintTexts(ilang);
     if (TopManagerState::step >= 100) return; // the village battle rebuilds no camp
 
+    // What could not be made is kept as it was read, unshown, so that the next save still
+    // holds it: one log line per cause, naming the file.
+    std::map<std::string, int32_t> unmade;
     const int32_t n = std::clamp(TopManagerState::nBuildingsRemaining, int32_t{0}, kBuildingSlots);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t k = TopManagerState::buildingtype[i];
-        if (!findBuildingKind(k)) {
-            fail("the saved camp holds a building of unknown kind " + std::to_string(k) + " at entry " +
-                 std::to_string(i));
-            return;
-        }
+        const float x = TopManagerState::buildingx[i], y = TopManagerState::buildingy[i];
         if (nBuildings >= kBuildingSlots) {
             fail("the building registry is full: the rest of the saved camp is not rebuilt");
-            return;
+            break;
         }
-        instantiateAndRePlaceRomanBuildings(TopManagerState::buildingx[i], TopManagerState::buildingy[i], k);
+        std::string why;
+        const BuildingKind* bk = findBuildingKind(k);
+        CatalogueError err;
+        if (!bk)
+            why = "no building kind " + std::to_string(k);
+        else if (!catalogueRead)
+            why = "the building catalogue " + BuildingsXML + " cannot be read";
+        else if (!buildings.at(static_cast<size_t>(k), err))
+            why = err.message;
+        if (why.empty()) {
+            const int32_t before = nBuildings;
+            instantiateAndRePlaceRomanBuildings(x, y, k);
+            if (nBuildings == before) {
+                const size_t slot = static_cast<size_t>(bk->templateSlot);
+                const std::string file = slot < BuildingTemplates.size() && !BuildingTemplates[slot].empty()
+                                             ? "prefabs/" + BuildingTemplates[slot].name + ".xml"
+                                             : "template slot " + std::to_string(bk->templateSlot);
+                why = "the building template " + file + " cannot be made";
+            }
+        }
+        if (!why.empty()) {
+            keepUnmade(x, y, k);
+            ++unmade[why];
+        }
         if (int32_t* c = buildingKindCounter(k, TopManagerState::step)) ++*c;
     }
+    for (const auto& [why, count] : unmade)
+        fail(std::to_string(count) + (count == 1 ? " saved building is" : " saved buildings are") +
+             " kept in the save but not shown: " + why);
+}
+
+void BuildingCreator::keepUnmade(float x, float y, int32_t kind) {
+    const int32_t e = nBuildings++;
+    buildingx[e] = x;
+    buildingy[e] = y;
+    buildingtype[e] = kind;
+    buildingstate[e] = 1;
+    buildingspop[e] = 0;
 }
 
 void BuildingCreator::Update() {

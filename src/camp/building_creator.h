@@ -70,6 +70,9 @@ public:
     // Reading the building catalogue named by BuildingsXML (appends to `buildings`).
     bool GetBuildingsXML();
     void instantiateAndRePlaceRomanBuildings(float posX, float posY, int32_t kind);
+    // A saved building that cannot be made (no template, no catalogue record) keeps its entry
+    // in the registry as it was read, with no object: the next save still holds it.
+    void keepUnmade(float x, float y, int32_t kind);
     void placeGallicBuildings(int32_t sceneIndex);
     void instantiateAndPlaceObject(float x, float y, int32_t kind, int32_t sceneIndex);
     void placeOnager();

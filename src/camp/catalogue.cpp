@@ -8,7 +8,9 @@
 #include <pugixml.hpp>
 
 #include "state/classwide.h"
+#include "platform/engine.h"
 #include "platform/number_text.h"
+#include "platform/whole_file.h"
 
 namespace castra {
 namespace {
@@ -72,8 +74,12 @@ const std::string* CatalogueRecord::find(std::string_view name) const {
 }
 
 const CatalogueRecord* Catalogue::at(std::size_t index, CatalogueError& error) const {
-    if (index < records.size())
+    if (index < records.size() && records[index].refused.empty())
         return &records[index];
+    if (index < records.size()) {
+        error.set(records[index].refused);
+        return nullptr;
+    }
     error.set((name.empty() ? std::string("catalogue") : name) + ": no record " +
               std::to_string(index) + ", it holds " + std::to_string(records.size()));
     return nullptr;
@@ -137,6 +143,21 @@ bool readCatalogue(std::string_view xml, const CatalogueKind& kind, std::string_
                 return false;
             }
         }
+        for (const pugi::xml_node child : element.children()) {
+            if (child.type() != pugi::node_element || !isKept(kind, child.name()))
+                continue;
+            const auto value = parseIntText(record.fields[child.name()]);
+            if (!value || (*value >= 0 && *value <= kCatalogueMaxNumber))
+                continue;
+            record.refused = recordName(record) + ", field \"" + child.name() + "\" at " +
+                             position(xml, child.offset_debug()) + ": " + std::to_string(*value) +
+                             " is outside 0 to " + std::to_string(kCatalogueMaxNumber) + "; the record is refused";
+            break;
+        }
+        if (!record.refused.empty()) {
+            into.problems.push_back(record.refused);
+            record.fields.clear();
+        }
         into.records.push_back(std::move(record));
     }
     return true;
@@ -144,17 +165,20 @@ bool readCatalogue(std::string_view xml, const CatalogueKind& kind, std::string_
 
 bool readCatalogueFile(const std::string& path, const CatalogueKind& kind, Catalogue& into,
                        CatalogueError& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
+    std::string text, why;
+    if (!readWholeFile(path, kCatalogueMaxBytes, "cannot read", text, why)) {
         if (into.name.empty())
             into.name = catalogueName(kind, path);
-        error.set(catalogueName(kind, path) + ": the file cannot be read");
+        error.set(catalogueName(kind, path) + ": the file cannot be read (" + why + ")");
         return false;
     }
-    return readCatalogue(text.str(), kind, path, into, error);
+    const std::size_t known = into.problems.size();
+    const bool ok = readCatalogue(text, kind, path, into, error);
+    // Each refused record is told once, when its file is read.
+    if (Engine::hasCurrent())
+        for (std::size_t i = known; i < into.problems.size(); ++i)
+            Engine::current().log().line(into.problems[i]);
+    return ok;
 }
 
 std::string_view requireText(const CatalogueRecord& record, std::string_view field,

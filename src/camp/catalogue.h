@@ -66,10 +66,17 @@ struct CatalogueError {
     }
 };
 
+// Prices, rewards, times and counts in a catalogue are whole numbers from 0 to this (2^24, the
+// largest range a 32-bit float purse holds exactly). A record with a number outside it is
+// refused: it keeps its place (so the kind numbers of the records after it stay), but no field
+// of it can be read, and the reading says why, naming its line.
+inline constexpr int32_t kCatalogueMaxNumber = 1 << 24;
+
 struct CatalogueRecord {
     std::map<std::string, std::string, std::less<>> fields;
     std::string catalogue; // e.g. building catalogue "buildings.xml", for error messages
     std::size_t index = 0; // position in its catalogue (the kind number for buildings)
+    std::string refused;   // why the record was refused ("" for a record in use)
 
     // The field's text, or null when the record lacks it.
     const std::string* find(std::string_view name) const;
@@ -78,9 +85,12 @@ struct CatalogueRecord {
 struct Catalogue {
     std::string name; // set by the first reading, e.g. building catalogue "buildings.xml"
     std::vector<CatalogueRecord> records;
+    // One line per refused record, as the reading found them (the game logs them).
+    std::vector<std::string> problems;
 
     std::size_t size() const { return records.size(); }
-    // The record at a position; past the end: null and an error naming the catalogue.
+    // The record at a position; past the end or refused: null and an error naming the
+    // catalogue (and why the record was refused).
     const CatalogueRecord* at(std::size_t index, CatalogueError& error) const;
 };
 
@@ -91,7 +101,10 @@ struct Catalogue {
 bool readCatalogue(std::string_view xml, const CatalogueKind& kind, std::string_view source,
                    Catalogue& into, CatalogueError& error);
 
-// The same from a file; the file name is the source.
+// Our catalogues are a few kilobytes; a file far larger is not one.
+inline constexpr std::size_t kCatalogueMaxBytes = 4u << 20;
+// The same from a file (a regular file of at most kCatalogueMaxBytes); the file name is the
+// source. Each refused record is written to the running game's log.
 bool readCatalogueFile(const std::string& path, const CatalogueKind& kind, Catalogue& into,
                        CatalogueError& error);
 

@@ -109,12 +109,13 @@ void Stats::rewriteCounters() {
 }
 
 void Stats::addCoins(int32_t num) {
-    gold += static_cast<float>(num);
+    // The purse stays within what a save holds and reads back exactly.
+    gold = std::clamp(gold + static_cast<float>(num), -static_cast<float>(kPurseMax), static_cast<float>(kPurseMax));
     rewriteCounters();
 }
 
 void Stats::addCrystals(int32_t num) {
-    crystals += num;
+    crystals = static_cast<int32_t>(std::clamp<int64_t>(int64_t{crystals} + num, 0, kPurseMax));
     rewriteCounters();
 }
 

@@ -19,6 +19,9 @@ public:
 
     // Adds to the purse and rewrites the counters tagged "gold" and "crystals" (not in the
     // village battle, which has none).
+    // Gold is kept from -2^24 to 2^24 and jewels from 0 to 2^24: every whole number there is
+    // exact in the purse and is read back from a save as it was written.
+    static constexpr int32_t kPurseMax = 1 << 24;
     static void addCoins(int32_t num);
     static void addCrystals(int32_t num);
     void StartOver();

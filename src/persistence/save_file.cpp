@@ -28,6 +28,8 @@ constexpr int32_t kLastBuildingKind = 4;
 constexpr int32_t kLastTurn = 12;
 // Every whole number up to 2^24 is exact in a 32-bit float; past it some are not.
 constexpr int32_t kMaxExactGold = 1 << 24;
+// The most soldiers of one kind a camp can house: 100 buildings of 10 places each.
+constexpr int32_t kMaxArmyCount = 1000;
 // A broken file gets this many lines in the log, then one line saying there are more.
 constexpr int32_t kMaxLoggedLines = 20;
 
@@ -81,14 +83,17 @@ public:
             log_("Save file: more problems, not logged");
     }
 
-    // An army count or a turn: the value is taken only if it parses.
+    // An army count or the jewels: the value is taken only if it parses and lies from 0 to
+    // `most`.
     void readCount(std::size_t at, std::string_view marker, std::string_view text,
-                   int32_t& into) {
-        if (const auto v = parseIntText(text))
+                   int32_t& into, int32_t most) {
+        const auto v = parseIntText(text);
+        if (v && *v >= 0 && *v <= most)
             into = *v;
         else
             problem(at, std::string(marker) + " value \"" + quoteForLog(text) +
-                            "\" is not an integer; kept " + std::to_string(into));
+                            "\" is not a whole number from 0 to " + std::to_string(most) + "; kept " +
+                            std::to_string(into));
     }
 
     void readBuilding(std::size_t at, std::string_view value) {
@@ -134,7 +139,7 @@ public:
             problem(at, "gold \"" + quoteForLog(parts[0]) + "\" is not a whole number from -16777216 to 16777216; kept " +
                             formatWholeText(StatsState::gold));
         if (parts.size() >= 2)
-            readCount(at, "jewels", parts[1], StatsState::crystals);
+            readCount(at, "jewels", parts[1], StatsState::crystals, kMaxExactGold);
         if (parts.size() >= 3) {
             const auto turn = parseIntText(parts[2]);
             if (turn && *turn >= 1 && *turn <= kLastTurn)
@@ -208,7 +213,10 @@ std::string buildSaveText(float pendingRefund) {
     line(kTurtleMarker);
     line(std::to_string(ManagerState::tTurtle));
     line(kStatsMarker);
-    line(formatWholeText(StatsState::gold + pendingRefund) + "," + std::to_string(StatsState::crystals) + "," +
+    // Never more than the reader takes back: a purse out of bounds is written at its bound.
+    const float purse = std::clamp(StatsState::gold + pendingRefund, -static_cast<float>(kMaxExactGold),
+                                   static_cast<float>(kMaxExactGold));
+    line(formatWholeText(purse) + "," + std::to_string(StatsState::crystals) + "," +
          std::to_string(MapState::sceneIndex));
     line(kEnd1Marker);
     line(kEnd2Marker);
@@ -236,13 +244,13 @@ SaveReadReport readSaveText(std::string_view text, const SaveLog& log) {
         if (marker == kBuildingsMarker)
             reader.readBuilding(i + 1, value);
         else if (marker == kLegionMarker)
-            reader.readCount(i + 1, marker, value, ManagerState::tLegion);
+            reader.readCount(i + 1, marker, value, ManagerState::tLegion, kMaxArmyCount);
         else if (marker == kCentMarker)
-            reader.readCount(i + 1, marker, value, ManagerState::tCent);
+            reader.readCount(i + 1, marker, value, ManagerState::tCent, kMaxArmyCount);
         else if (marker == kCavalMarker)
-            reader.readCount(i + 1, marker, value, ManagerState::tCaval);
+            reader.readCount(i + 1, marker, value, ManagerState::tCaval, kMaxArmyCount);
         else if (marker == kTurtleMarker)
-            reader.readCount(i + 1, marker, value, ManagerState::tTurtle);
+            reader.readCount(i + 1, marker, value, ManagerState::tTurtle, kMaxArmyCount);
         else if (marker == kStatsMarker)
             reader.readStats(i + 1, value);
         else if (marker == kEnd1Marker) {

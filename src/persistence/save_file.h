@@ -66,6 +66,8 @@ struct SaveReadReport {
 //  - a building line of fewer than three parts, a kind outside 0 to 4, or a position that is
 //    not a finite number: the building pair is passed over;
 //  - a turn outside 1 to 12: passed over, the turn stays as it was;
+//  - an army count outside 0 to 1000 (more than 100 buildings can house) or jewels outside 0
+//    to 2^24: passed over, the field stays as it was;
 //  - building pairs past the 100th: passed over (one log line says how many).
 // The gold is read as a whole number that the purse (a 32-bit float) holds exactly, from -2^24
 // to 2^24; anything else is passed over with a log line. Does not touch step, oneLoad or

@@ -124,7 +124,7 @@ TEST(Catalogue, FailuresNameTheCatalogueAndKeepWhatCameBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Catalogue cat;
-        cat.records.push_back({{{"Name", "earlier"}}, "earlier", 0});
+        cat.records.push_back({{{"Name", "earlier"}}, "earlier", 0, ""});
         CatalogueError error;
         EXPECT_FALSE(readCatalogue(c.xml, kBuildingCatalogue, "fixture", cat, error));
         EXPECT_EQ(cat.size(), c.recordsAfter);
@@ -151,7 +151,7 @@ TEST(Catalogue, DeepNestingNeitherCrashesNorLosesText) {
 TEST(Catalogue, FieldsAsTheOperationsUseThem) {
     const Catalogue c = read(
         "<R><Building><ResCost> 250 </ResCost><Time>250.0</Time><PopBonus></PopBonus>"
-        "<XpAward>-5</XpAward><StoreCap>\n  12\n</StoreCap><GoldBased>true</GoldBased>"
+        "<XpAward>7</XpAward><StoreCap>\n  12\n</StoreCap><GoldBased>true</GoldBased>"
         "</Building></R>");
     ASSERT_EQ(c.size(), 1u);
     const CatalogueRecord& r = c.records[0];
@@ -162,7 +162,7 @@ TEST(Catalogue, FieldsAsTheOperationsUseThem) {
     };
     const Case cases[] = {
         {"ResCost", 250, ""},
-        {"XpAward", -5, ""},
+        {"XpAward", 7, ""},
         {"StoreCap", 12, ""},
         {"Time", 0, "building catalogue \"fixture\", record 0, field \"Time\": \"250.0\" is not an integer"},
         {"PopBonus", 0, "field \"PopBonus\": \"\" is not an integer"},
@@ -216,11 +216,68 @@ TEST(Catalogue, AKindBeyondTheListIsAnError) {
 }
 
 TEST(Catalogue, AFileThatCannotBeRead) {
-    Catalogue c;
-    CatalogueError error;
-    EXPECT_FALSE(readCatalogueFile("/nonexistent/buildings.xml", kBuildingCatalogue, c, error));
-    EXPECT_EQ(error.message,
-              "building catalogue \"/nonexistent/buildings.xml\": the file cannot be read");
+    // A missing file, a folder and a device are all refused with the catalogue's name and why.
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    for (Case c : {Case{"/nonexistent/buildings.xml", "No such file or directory"}, Case{"/tmp", "is a folder"},
+                   Case{"/dev/zero", "is not a regular file"}}) {
+        Catalogue cat;
+        CatalogueError error;
+        EXPECT_FALSE(readCatalogueFile(c.path, kBuildingCatalogue, cat, error)) << c.path;
+        EXPECT_EQ(error.message.rfind(std::string("building catalogue \"") + c.path + "\": the file cannot be read", 0),
+                  0u)
+            << error.message;
+        EXPECT_NE(error.message.find(c.why), std::string::npos) << error.message;
+    }
+}
+
+// Prices, rewards, times and counts lie from 0 to 2^24: a record with any other number is
+// refused where it stands, naming the field and its line, and the records around it are kept
+// with their kind numbers.
+TEST(Catalogue, NumbersOutsideZeroTo2Pow24RefuseTheirRecord) {
+    struct Case {
+        const char* field;
+        const char* value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"ResCost", "-5000", true},          {"ResCost", "16777217", true},  {"XpAward", "2147483647", true},
+        {"PopBonus", "2147483647", true},    {"Time", "-1", true},           {"ResCost", "16777216", false},
+        {"ResCost", "0", false},             {"XpAward", "10", false},       {"ResCost", "lots", false},
+        {"Up2Cost", "99999999999", false /* not an integer: refused where it is used */},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value);
+        const std::string xml = std::string("<R>\n<Building><ResCost>1</ResCost></Building>\n<Building>\n  <Name>B</Name>\n  <") +
+                                c.field + ">" + c.value + "</" + c.field +
+                                ">\n</Building>\n<Building><ResCost>3</ResCost></Building>\n</R>";
+        Catalogue cat;
+        CatalogueError error;
+        ASSERT_TRUE(readCatalogue(xml, kBuildingCatalogue, "fixture", cat, error)) << error.message;
+        ASSERT_EQ(cat.size(), 3u);
+        CatalogueError at;
+        const CatalogueRecord* r = cat.at(1, at);
+        EXPECT_EQ(r == nullptr, c.refused) << at.message;
+        if (c.refused) {
+            ASSERT_EQ(cat.problems.size(), 1u);
+            EXPECT_EQ(cat.problems[0], at.message);
+            EXPECT_NE(at.message.find(std::string("record 1, field \"") + c.field + "\" at "), std::string::npos)
+                << at.message;
+            EXPECT_NE(at.message.find("(line 5,"), std::string::npos) << at.message;
+            EXPECT_NE(at.message.find("outside 0 to 16777216; the record is refused"), std::string::npos)
+                << at.message;
+            // Nothing of it can be read by an operation that walks the records itself.
+            EXPECT_TRUE(cat.records[1].fields.empty());
+        } else {
+            EXPECT_TRUE(cat.problems.empty());
+        }
+        CatalogueError around;
+        ASSERT_NE(cat.at(2, around), nullptr);
+        EXPECT_EQ(requireResCost(*cat.at(2, around), around), 3);
+        EXPECT_EQ(requireResCost(*cat.at(0, around), around), 1);
+    }
 }
 
 TEST(BuildingKinds, TableIsConsistent) {

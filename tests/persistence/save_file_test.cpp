@@ -1,3 +1,4 @@
+#include "economy/stats.h"
 #include "persistence/save_file.h"
 
 #include <gtest/gtest.h>
@@ -282,9 +283,16 @@ TEST_F(SaveFileTest, ReadingTakesEachPairOnItsOwn) {
          1234, 3, 5, 1, "\"###CENT###\" has no value line"},
         {"an empty file", "", none, 7, 8, 9, 10, 1234, 3, 5, 0, ""},
         {"army count not a number", "###LEGION###\nabc\n###CENT###\n2.5\n###CAVAL###\n 3 \n",
-         none, 7, 8, 3, 10, 1234, 3, 5, 2, "###LEGION### value \"abc\" is not an integer"},
+         none, 7, 8, 3, 10, 1234, 3, 5, 2, "###LEGION### value \"abc\" is not a whole number from 0 to 1000"},
         {"army count out of range", "###LEGION###\n99999999999\n", none, 7, 8, 9, 10, 1234, 3,
-         5, 1, "not an integer"},
+         5, 1, "is not a whole number from 0 to 1000"},
+        // No more soldiers than a full camp houses, and none below zero.
+        {"army counts past what a camp houses",
+         "###LEGION###\n2147483647\n###CENT###\n-1\n###CAVAL###\n1001\n###TURTLE###\n1000\n", none, 7, 8, 9,
+         1000, 1234, 3, 5, 3, "###LEGION### value \"2147483647\" is not a whole number from 0 to 1000; kept 7"},
+        {"jewels below zero or past 2^24", "###STATS###\n5,-2147483648,2\n###STATS###\n6,16777217\n", none, 7, 8,
+         9, 10, 6, 3, 2, 2, "jewels value \"-2147483648\" is not a whole number from 0 to 16777216; kept 3"},
+        {"jewels of 2^24", "###STATS###\n5,16777216\n", none, 7, 8, 9, 10, 5, 16777216, 5, 0, ""},
         {"stats parts that do not parse", "###STATS###\nlots,x,2\n", none, 7, 8, 9, 10, 1234, 3,
          2, 2, "gold \"lots\" is not a whole number"},
         {"an empty stats line", "###STATS###\n\n", none, 7, 8, 9, 10, 1234, 3, 5, 1,
@@ -335,6 +343,48 @@ TEST_F(SaveFileTest, ReadingTakesEachPairOnItsOwn) {
         else
             EXPECT_TRUE(log.lines.empty()) << log.all();
         EXPECT_EQ(T::step, -10) << "reading the text leaves the step alone";
+    }
+}
+
+// Gold and jewels never grow past what a save holds: a purse of more than 2^24 would be
+// written but refused when read, which would start the player afresh at 35000.
+TEST_F(SaveFileTest, ThePurseStaysWithinWhatASaveReadsBack) {
+    struct Case {
+        const char* name;
+        float gold;
+        int32_t added; // by Stats::addCoins
+        float refund;  // a building still on the pad
+        float saved;   // the gold the save holds and the next run reads back
+    };
+    const Case cases[] = {
+        {"a reward past 2^24", 16777000, 1000, 0, 16777216},
+        {"the largest reward", 16777216, 2147483647, 0, 16777216},
+        {"a refund past 2^24", 16777216, 0, 5000, 16777216},
+        {"below 2^24 nothing changes", 1000, 234, 50, 1284},
+        {"a payment far below zero", 0, -2147483647, 0, -16777216},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetClassWideState();
+        T::step = 30;
+        StatsState::gold = c.gold;
+        Stats::addCoins(c.added);
+        const std::string text = buildSaveText(c.refund);
+        resetClassWideState();
+        LogLines log;
+        readSaveText(text, log.sink());
+        EXPECT_EQ(StatsState::gold, c.saved) << log.all();
+        EXPECT_TRUE(log.lines.empty()) << log.all();
+    }
+    // Jewels the same way, and never below zero.
+    struct Jewels {
+        int32_t start, added, kept;
+    };
+    for (Jewels j : {Jewels{16777200, 2147483647, 16777216}, Jewels{5, -2147483647, 0}, Jewels{20, 3, 23}}) {
+        resetClassWideState();
+        StatsState::crystals = j.start;
+        Stats::addCrystals(j.added);
+        EXPECT_EQ(StatsState::crystals, j.kept) << j.start << " + " << j.added;
     }
 }
 
@@ -556,7 +606,10 @@ TEST_F(SaveFileTest, ALinkAtTheTemporaryNameRedirectsNothing) {
 TEST_F(SaveFileTest, NoFolderToWriteIn) {
     LogLines log;
     EXPECT_FALSE(writeSaveFile("", log.sink()));
-    EXPECT_FALSE(writeSaveFile("/nonexistent-castra-folder/x", log.sink()));
+    // A folder that cannot be made: its parent's name is taken by a plain file.
+    TempFolder dir;
+    std::ofstream(dir.file("a-file")) << "x";
+    EXPECT_FALSE(writeSaveFile(dir.file("a-file") + "/x", log.sink()));
     EXPECT_EQ(log.lines.size(), 2u) << log.all();
     EXPECT_EQ(loadSaveFile("", nullptr), SaveLoadOutcome::NotFound);
 }

@@ -193,18 +193,28 @@ TEST(SceneLoad, DeferredToTheEndOfTheFrameAndClassWideStateSurvives) {
     EXPECT_EQ(TopManagerState::step, 42);
 }
 
-TEST(SceneLoad, ABadSceneDuringPlayIsLoggedAndRefused) {
-    test::TestWorld world(1, 1280, 720, CASTRA_TEST_DATA);
-    std::string err;
-    ASSERT_TRUE(world.e().loadSceneNow("plain", &err)) << err;
-    world.e().LoadScene("broken");
-    world.frames(1);
-    EXPECT_EQ(world.scene().name(), "plain");
-    EXPECT_TRUE(world.e().log().contains("scenes/broken.xml:"));
-    world.e().LoadScene("../plain");
-    world.frames(1);
-    EXPECT_EQ(world.scene().name(), "plain");
-    EXPECT_TRUE(world.e().log().contains("bad scene name"));
+TEST(SceneLoad, ABadSceneDuringPlayIsLoggedRefusedAndEndsTheRun) {
+    struct Case {
+        const char* scene;
+        const char* logged;
+    };
+    for (Case c : {Case{"broken", "scenes/broken.xml:"}, Case{"../plain", "bad scene name"}}) {
+        test::TestWorld world(1, 1280, 720, CASTRA_TEST_DATA);
+        std::string err;
+        ASSERT_TRUE(world.e().loadSceneNow("plain", &err)) << err;
+        world.e().LoadScene(c.scene);
+        world.frames(1);
+        EXPECT_EQ(world.scene().name(), "plain") << c.scene;
+        EXPECT_TRUE(world.e().log().contains(c.logged)) << c.scene;
+        // The game cannot go on without the scene: the run ends instead of asking again.
+        EXPECT_TRUE(world.e().device().quitRequested()) << c.scene;
+        EXPECT_NE(world.e().sceneLoadFailure().find(std::string("\"") + c.scene + "\" cannot be loaded"),
+                  std::string::npos)
+            << world.e().sceneLoadFailure();
+        const long frame = world.e().time().frameCount;
+        world.frames(10);
+        EXPECT_EQ(world.e().time().frameCount, frame) << c.scene;
+    }
 }
 
 // Objects destroyed in the same frame end in the order they were destroyed, a parent before its

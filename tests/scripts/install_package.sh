@@ -13,10 +13,13 @@ done
 
 # No --data-dir: the save goes to the user's data folder.
 mkdir -p "$WORK/home"
-env -u XDG_DATA_HOME HOME="$WORK/home" "$WORK/prefix/bin/castra" --headless --scene sc1 --frames 5 \
+# (The folder is made by the first save: the pause writes it.)
+mkdir -p "$WORK/home"
+printf 'frames 5\npause\nresume\n' > "$WORK/save.script"
+env -u XDG_DATA_HOME HOME="$WORK/home" "$WORK/prefix/bin/castra" --headless --scene sc1 --script "$WORK/save.script" \
   --dump-state "$WORK/installed.json" > /dev/null 2> "$WORK/installed.err" || { cat "$WORK/installed.err" >&2; fail "the installed game did not run"; }
 [ "$(json "$WORK/installed.json" "d['scene']")" = sc1 ] || fail "the installed game is not in the camp"
-ls "$WORK/home/.local/share/castra/" > /dev/null 2>&1 || fail "no data folder in the user's data folder"
+[ -f "$WORK/home/.local/share/castra/LegatusSave.txt" ] || fail "no save in the user's data folder"
 
 # It reads the installed content, not the source tree's: without its camp scene it cannot start there.
 rm "$WORK/prefix/share/castra/content/scenes/sc1.xml"

@@ -10,10 +10,27 @@ namespace castra {
 
 void Log::line(const std::string& text) {
     // The dump keeps every line; a runaway loop must not eat the memory, so very old lines
-    // beyond a generous bound are dropped from memory (stderr still has them).
+    // beyond a generous bound are dropped from memory (stderr has the first of a run of them).
     constexpr size_t kMaxLines = 200000;
     if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 10);
     lines_.push_back(text);
+    if (!last_.empty() && text == last_) {
+        ++repeats_;
+        return;
+    }
+    flushRepeats();
+    last_ = text;
+    write(text);
+}
+
+void Log::flushRepeats() {
+    if (repeats_ == 0) return;
+    const long n = repeats_;
+    repeats_ = 0;
+    write("(the line above came " + std::to_string(n) + (n == 1 ? " more time)" : " more times)"));
+}
+
+void Log::write(const std::string& text) {
     if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
     if (file_) {
         std::fprintf(file_, "%s\n", text.c_str());
@@ -37,6 +54,7 @@ bool Log::setFile(const std::string& path) {
 }
 
 Log::~Log() {
+    flushRepeats();
     if (file_) std::fclose(file_);
 }
 

@@ -9,6 +9,9 @@ namespace castra {
 
 class Log {
 public:
+    // A line written again and again in a row (a fault met every frame) reaches stderr and the
+    // file once; when another line comes, or the log ends, one line says how many times more.
+    // The memory keeps every line.
     void line(const std::string& text);
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(const std::string& text) const;
@@ -20,7 +23,12 @@ public:
     void clear() { lines_.clear(); }
 
 private:
+    void write(const std::string& text);
+    void flushRepeats();
+
     std::vector<std::string> lines_;
+    std::string last_;    // the last line written out
+    long repeats_ = 0;    // how many times it came again since
     bool echo_ = true;
     std::FILE* file_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/whole_file.h"
 
 namespace castra {
 
@@ -17,6 +18,8 @@ std::string_view trim(std::string_view s) {
 
 bool TextTable::read(std::string_view text, const std::string& fileName, std::string& error) {
     int lineNo = 0;
+    std::string bad; // the lines passed over
+    int badLines = 0;
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -27,8 +30,9 @@ bool TextTable::read(std::string_view text, const std::string& fileName, std::st
         size_t eq = line.find('=');
         std::string_view key = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
         if (key.empty()) {
-            error = fileName + ":" + std::to_string(lineNo) + ": not \"key = text\"";
-            return false;
+            // One bad line costs only itself: the keys after it are still read.
+            if (++badLines <= 10) bad += (bad.empty() ? "" : ", ") + std::to_string(lineNo);
+            continue;
         }
         std::string value;
         std::string_view v = trim(line.substr(eq + 1));
@@ -42,18 +46,18 @@ bool TextTable::read(std::string_view text, const std::string& fileName, std::st
         }
         entries_[std::string(key)] = std::move(value);
     }
-    return true;
+    if (badLines == 0) return true;
+    error = fileName + ":" + bad + (badLines > 10 ? " and " + std::to_string(badLines - 10) + " more" : "") + ": " +
+            (badLines == 1 ? "a line that is not" : "lines that are not") +
+            " \"key = text\", passed over; the rest of the table is read";
+    return false;
 }
 
 bool TextTable::readFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return read(ss.str(), path, error);
+    source_ = path;
+    std::string text;
+    if (!readWholeFile(path, kMaxBytes, "cannot read the text table", text, error)) return false;
+    return read(text, path, error);
 }
 
 const std::string* TextTable::find(std::string_view key) const {
@@ -64,10 +68,21 @@ const std::string* TextTable::find(std::string_view key) const {
 std::string gameText(std::string_view key, int language) {
     if (!Engine::hasCurrent()) return std::string(key);
     Engine& e = Engine::current();
-    if (language == 1)
-        if (const std::string* t = e.texts(1).find(key)) return *t;
-    if (const std::string* t = e.texts(0).find(key)) return *t;
-    e.log().line("No text for \"" + std::string(key) + "\"");
+    const TextTable& en = e.texts(0);
+    if (language == 1) {
+        const TextTable& fr = e.texts(1);
+        if (const std::string* t = fr.find(key)) return *t;
+        if (const std::string* t = en.find(key)) {
+            if (fr.firstReport(key))
+                e.log().line("No French text for \"" + std::string(key) + "\" in " + fr.source() +
+                             ": the English one is shown");
+            return *t;
+        }
+    }
+    if (const std::string* t = en.find(key)) return *t;
+    if (en.firstReport(key))
+        e.log().line("No text for \"" + std::string(key) + "\" in " + en.source() +
+                     (language == 1 ? " nor in " + e.texts(1).source() : std::string()));
     return std::string(key);
 }
 

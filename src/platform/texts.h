@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,19 +21,30 @@ namespace castra {
 
 class TextTable {
 public:
-    // Reads a table; false with a reason (file and line) on a line that is not "key = text".
+    // Reads a table. A line that is not "key = text" is passed over and the rest kept: false,
+    // with a reason naming the file and every such line.
     bool read(std::string_view text, const std::string& fileName, std::string& error);
+    // The same from a file (a regular file of at most kMaxBytes).
     bool readFile(const std::string& path, std::string& error);
     const std::string* find(std::string_view key) const;
     const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
+    // The file the table was read from ("" when read from a text alone).
+    const std::string& source() const { return source_; }
+    // True the first time a key is asked about, false after: a missing text is logged once.
+    bool firstReport(std::string_view key) const { return reported_.emplace(key).second; }
+
+    static constexpr std::size_t kMaxBytes = 4u << 20;
 
 private:
     std::map<std::string, std::string, std::less<>> entries_;
+    std::string source_;
+    mutable std::set<std::string, std::less<>> reported_;
 };
 
 // The text of a key in the running game's language (French when the device speaks French,
-// else English); the English text when the French table lacks it; the key itself, with a log
-// line, when neither has it.
+// else English); the English text when the French table lacks it (one log line per key, naming
+// the key and the French table); the key itself when neither has it (one log line per key,
+// naming the tables).
 std::string gameText(std::string_view key);
 // The same in a given language: 1 French, 0 English.
 std::string gameText(std::string_view key, int language);

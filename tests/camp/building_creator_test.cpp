@@ -502,15 +502,22 @@ TEST_F(CampTest, TheCampIsRebuiltFromTheDirectorsList) {
     EXPECT_EQ(bc()->selectedBuilding.get(), tents[0]);
 }
 
-TEST_F(CampTest, AnUnknownKindInTheListStopsTheRebuildingThere) {
+// What cannot be made is kept as it was read, unshown, and the rest of the camp is rebuilt:
+// the next save still holds every building.
+TEST_F(CampTest, AnUnknownKindInTheListIsKeptUnshownAndTheRestRebuilt) {
     TopManagerState::buildingtype[0] = 2;
     TopManagerState::buildingtype[1] = 9;
+    TopManagerState::buildingx[1] = 77;
     TopManagerState::buildingtype[2] = 0;
     TopManagerState::nBuildingsRemaining = 3;
     load();
-    EXPECT_EQ(B::nBuildings, 1);
+    EXPECT_EQ(B::nBuildings, 3);
+    EXPECT_EQ(B::buildingtype[1], 9);
+    EXPECT_EQ(B::buildingx[1], 77);
+    EXPECT_EQ(B::buildingstate[1], 1);
     EXPECT_EQ(B::nBuildingsCaval, 1);
-    EXPECT_EQ(B::nBuildingsLegion, 0);
+    EXPECT_EQ(B::nBuildingsLegion, 1);
+    EXPECT_TRUE(world.e().log().contains("1 saved building is kept in the save but not shown: no building kind 9"));
 }
 
 TEST_F(CampTest, TheVillageBattleRebuildsNoCampAndKeepsTheArtillery) {

@@ -147,3 +147,69 @@ TEST_F(SaveWhileLoading, OnceTheSceneIsLaidOutAPauseSavesAgain) {
 
 } // namespace
 } // namespace castra
+
+namespace castra {
+namespace {
+
+// Damaged content must not cost the player the buildings it cannot show: they stay in the
+// registry as they were read, and the next save holds them all, with one log line naming the
+// file at fault.
+TEST(DamagedContent, ASaveKeepsWhatTheGameCouldNotMake) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& content)> damage;
+        const char* logged;
+    };
+    const auto cut = [](const fs::path& p, std::size_t keep) {
+        std::string text = fileText(p);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text.substr(0, keep);
+    };
+    const Case cases[] = {
+        {"a truncated building catalogue", [&](const fs::path& c) { cut(c / "catalogues/buildings.xml", 600); },
+         "the building catalogue catalogues/buildings.xml cannot be read"},
+        {"a missing fire template inside the tent's",
+         [](const fs::path& c) { fs::remove(c / "prefabs/FireSmall.xml"); },
+         "the building template prefabs/RomanTent.xml cannot be made"},
+        {"a catalogue record refused for its price",
+         [](const fs::path& c) {
+             std::string text = fileText(c / "catalogues/buildings.xml");
+             const auto at = text.find("<ResCost>");
+             text.replace(at, text.find("</ResCost>") - at, "<ResCost>-5000");
+             std::ofstream(c / "catalogues/buildings.xml", std::ios::binary | std::ios::trunc) << text;
+         },
+         "record 0, field \"ResCost\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = fs::path(::testing::TempDir()) / ("damaged-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(CASTRA_CONTENT_DIR, root / "content", fs::copy_options::recursive);
+        fs::create_directories(root / "data");
+        c.damage(root / "content");
+        std::ofstream(root / "data" / "LegatusSave.txt", std::ios::binary) << kSave;
+        {
+            resetClassWideState();
+            EngineConfig cfg;
+            cfg.echoLog = false;
+            cfg.contentDir = (root / "content").string();
+            Engine e(cfg, std::make_unique<HeadlessBackend>());
+            e.device().setPersistentDataPath((root / "data").string());
+            std::string err;
+            ASSERT_TRUE(e.loadSceneNow("intro", &err)) << err;
+            e.runFrames(90);
+            ASSERT_EQ(e.scene()->name(), "sc1");
+            e.applicationPause(true);
+            e.applicationPause(false);
+            EXPECT_TRUE(e.log().contains(c.logged)) << c.logged;
+            EXPECT_TRUE(e.log().contains("GameSaved:"));
+        }
+        const Held held = readBack(fileText(root / "data" / "LegatusSave.txt"));
+        EXPECT_EQ(held.buildings, 2);
+        EXPECT_EQ(held.gold, 12345);
+        fs::remove_all(root);
+    }
+}
+
+} // namespace
+} // namespace castra

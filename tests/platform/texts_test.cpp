@@ -59,6 +59,55 @@ TEST(TextTable, ReadsKeysAndTextsAndRefusesOtherLines) {
     }
 }
 
+TEST(TextTable, ABadLineCostsOnlyItself) {
+    TextTable t;
+    std::string err;
+    EXPECT_FALSE(t.read("a = one\njust words\nb = two\n = no key\nc = three\n", "t.txt", err));
+    EXPECT_EQ(err, "t.txt:2, 4: lines that are not \"key = text\", passed over; the rest of the table is read");
+    for (const char* k : {"a", "b", "c"}) EXPECT_NE(t.find(k), nullptr) << k;
+    EXPECT_EQ(t.entries().size(), 3u);
+    // A table of nothing but bad lines says how many it did not list.
+    std::string many;
+    for (int i = 0; i < 15; ++i) many += "bad\n";
+    TextTable u;
+    EXPECT_FALSE(u.read(many, "u.txt", err));
+    EXPECT_EQ(err.rfind("u.txt:1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 5 more: lines that are not", 0), 0u) << err;
+}
+
+// A French table that lacks a key shows the English text, never the key, and says so once;
+// a key neither table holds names both tables, once.
+TEST(GameText, AMissingTextIsLoggedOnceNamingItsKeyAndTable) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("texts-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "texts");
+    std::ofstream(dir / "texts" / "en.txt") << "only.en = Hello\nboth = Both\n";
+    std::ofstream(dir / "texts" / "fr.txt") << "both = Les deux\n";
+    {
+        test::TestWorld world(1, 1280, 720, dir.string());
+        const auto count = [&](const std::string& part) {
+            int n = 0;
+            for (const std::string& l : world.e().log().lines()) n += l.find(part) != std::string::npos;
+            return n;
+        };
+        struct Case {
+            const char* key;
+            int language;
+            const char* shown;
+        };
+        for (int round = 0; round < 3; ++round)
+            for (Case c : {Case{"only.en", 1, "Hello"}, Case{"both", 1, "Les deux"}, Case{"both", 0, "Both"},
+                           Case{"only.en", 0, "Hello"}, Case{"nowhere", 1, "nowhere"}})
+                EXPECT_EQ(gameText(c.key, c.language), c.shown) << c.key << " in " << c.language;
+        EXPECT_EQ(count("No French text for \"only.en\" in " + (dir / "texts" / "fr.txt").string() +
+                        ": the English one is shown"),
+                  1);
+        EXPECT_EQ(count("No text for \"nowhere\" in " + (dir / "texts" / "en.txt").string() + " nor in " +
+                        (dir / "texts" / "fr.txt").string()),
+                  1);
+        EXPECT_EQ(count("\"both\""), 0);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(GameText, SpeaksTheDevicesLanguageAndFallsBackToEnglish) {
     test::TestWorld world;
     EXPECT_EQ(gameText("camp.placeFirst"), "Place or cancel the building on the pad first.");

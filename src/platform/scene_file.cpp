@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/whole_file.h"
 
 namespace castra {
 
@@ -40,13 +41,15 @@ bool parseSource(Source& s, std::string& error) {
     return true;
 }
 
+// Scenes, parts and templates are a few kilobytes; a file past this is not one of ours.
+constexpr std::size_t kSceneFileMaxBytes = 8u << 20;
+// Objects inside objects: our scenes go a few levels deep; far past that a file is damaged,
+// and building it would only run the stack out.
+constexpr int kMaxObjectDepth = 64;
+
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::string error;
+    return readWholeFile(path, kSceneFileMaxBytes, "cannot read", out, error);
 }
 
 // A template or scene name becomes part of a path: letters, digits, '_' and '-' only.
@@ -99,6 +102,7 @@ struct SceneFiles::Impl {
     std::map<std::string, std::unique_ptr<Source>> parts;
     std::set<std::string> tags;
     bool tagsRead = false;
+    bool tagsMissing = false; // tags.txt could not be read: every tag is unknown, and says why
 
     explicit Impl(Engine& e) : engine(e) {}
 
@@ -153,7 +157,10 @@ struct SceneFiles::Impl {
         if (tagsRead) return;
         tagsRead = true;
         std::string text;
-        if (!readFile(engine.contentPath("tags.txt"), text)) return;
+        if (!readFile(engine.contentPath("tags.txt"), text)) {
+            tagsMissing = true;
+            return;
+        }
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             auto hash = line.find('#');
@@ -178,6 +185,13 @@ public:
     const std::string& error() const { return error_; }
 
     GameObject* buildObject(const pugi::xml_node& n, GameObject* parent, Vec3 offset) {
+        struct Deeper {
+            int& d;
+            explicit Deeper(int& depth) : d(++depth) {}
+            ~Deeper() { --d; }
+        } deeper(objectDepth_);
+        if (objectDepth_ > kMaxObjectDepth)
+            return fail(n, "objects nested deeper than " + std::to_string(kMaxObjectDepth)), nullptr;
         for (auto a : n.attributes()) {
             std::string k = a.name();
             if (k != "name" && k != "tag" && k != "active" && k != "x" && k != "y" && k != "z")
@@ -188,7 +202,10 @@ public:
         GameObject* o = scene_.CreateObject(name, parent);
         built_.push_back(o);
         std::string tag = n.attribute("tag").value();
-        if (!tag.empty() && !files_.knownTag(tag)) return fail(n, "unknown tag \"" + tag + "\""), nullptr;
+        if (!tag.empty() && !files_.knownTag(tag))
+            return fail(n, "unknown tag \"" + tag + "\"" +
+                               (impl_.tagsMissing ? std::string(" (the tag list tags.txt cannot be read)") : std::string())),
+                   nullptr;
         o->tag = tag;
         Vec3 p = offset;
         if (!readCoord(n, "x", p.x) || !readCoord(n, "y", p.y) || !readCoord(n, "z", p.z)) return nullptr;
@@ -459,6 +476,7 @@ private:
     std::vector<Component*> loaded_;
     int depth_ = 0;
     int includeDepth_ = 0;
+    int objectDepth_ = 0;
 
 public:
     bool includeAtTop(const pugi::xml_node& n, std::vector<GameObject*>& roots) { return buildInclude(n, nullptr, &roots); }

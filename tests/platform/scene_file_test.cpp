@@ -197,3 +197,44 @@ TEST(WidgetLayout, TheReferenceScreenFitsWholeOnEveryShape) {
 
 } // namespace
 } // namespace castra
+
+namespace castra {
+namespace {
+
+std::string nested(int depth) {
+    std::string xml = "<scene>\n";
+    for (int i = 0; i < depth; ++i) xml += "<object name=\"o" + std::to_string(i) + "\">";
+    for (int i = 0; i < depth; ++i) xml += "</object>";
+    return xml + "\n</scene>";
+}
+
+// Objects nested far past any scene of ours are a clear error, not a stack overflow.
+TEST(SceneFileLimits, ObjectsNestedPast64AreRefused) {
+    struct Case {
+        int depth;
+        bool ok;
+    };
+    for (Case c : {Case{64, true}, Case{65, false}, Case{5000, false}, Case{200000, false}}) {
+        test::TestWorld world(1, 1280, 720, CASTRA_TEST_DATA);
+        std::string err;
+        EXPECT_EQ(world.loadText(nested(c.depth), err), c.ok) << c.depth << ": " << err;
+        if (!c.ok) {
+            EXPECT_NE(err.find("scenes/test.xml:2: objects nested deeper than 64"), std::string::npos) << err;
+        }
+    }
+}
+
+// Without its tag list every tag is unknown: the error says that the list is what is missing,
+// not only the object that happens to carry the first tag.
+TEST(SceneFileLimits, AMissingTagListIsNamed) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("notags-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    test::TestWorld world(1, 1280, 720, dir.string());
+    std::string err;
+    EXPECT_FALSE(world.loadText("<scene>\n<object name=\"a\" tag=\"gold\"/>\n</scene>", err));
+    EXPECT_EQ(err, "scenes/test.xml:2: unknown tag \"gold\" (the tag list tags.txt cannot be read)");
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace castra

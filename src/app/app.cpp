@@ -283,12 +283,14 @@ int runGame(const AppOptions& o) {
         dataDir = replayFolder.path();
     }
     if (dataDir.empty()) dataDir = defaultDataDir();
-    // The folder is made when it is first used: by a save, or by the window's log.
+    // The folder is made when it is first used: by a save, by a window's log, or by the log of
+    // a run told its folder (--data-dir, a replay's own); a headless run makes no folder of the
+    // player's just for its log.
     std::error_code ec;
     const bool windowed = wantWindow && o.screenshot.empty();
-    if (windowed) fs::create_directories(dataDir, ec);
     std::error_code there;
-    const bool logFolderThere = fs::is_directory(dataDir, there);
+    const bool logFolderThere = windowed || !o.dataDir.empty() || fs::is_directory(dataDir, there);
+    if (logFolderThere) fs::create_directories(dataDir, ec);
     // A game in a window keeps its log in the data folder, with whatever the sound and video
     // drivers have to say; the terminal stays quiet unless --verbose asks for the log there too.
     const std::string logFile = (fs::path(dataDir) / "castra.log").string();

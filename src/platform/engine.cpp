@@ -105,7 +105,7 @@ void Engine::setListenerVolume(float v) {
 void Engine::guiDrawTexture(Rect rect, const std::string& texture) { drawList_.gui.push_back({rect, texture}); }
 
 void Engine::runFrame() {
-    if (g_quitSignal) {
+    if (g_quitSignal || !sceneLoadFailure_.empty()) {
         quit();
         return;
     }
@@ -364,11 +364,11 @@ void Engine::finishFrame() {
         pendingScene_.reset();
         std::string err;
         if (!loadSceneNow(name, &err)) {
-            // The game stays in the scene it was in, which saves as usual, and the run ends:
+            // The game stays in the scene it was in, which saves as usual, and the run ends at
+            // the start of the next frame (a driver between frames sees the failure first):
             // retrying every frame would only fill the log.
             sceneLoadFailure_ = "the scene \"" + name + "\" cannot be loaded: " + err;
             log_.line("Scene \"" + name + "\" not loaded: " + err);
-            quit();
         }
         accumulator_ = 0;
     }

@@ -206,7 +206,9 @@ TEST(SceneLoad, ABadSceneDuringPlayIsLoggedRefusedAndEndsTheRun) {
         world.frames(1);
         EXPECT_EQ(world.scene().name(), "plain") << c.scene;
         EXPECT_TRUE(world.e().log().contains(c.logged)) << c.scene;
-        // The game cannot go on without the scene: the run ends instead of asking again.
+        // The game cannot go on without the scene: the run ends at the next frame instead of
+        // asking again.
+        world.frames(1);
         EXPECT_TRUE(world.e().device().quitRequested()) << c.scene;
         EXPECT_NE(world.e().sceneLoadFailure().find(std::string("\"") + c.scene + "\" cannot be loaded"),
                   std::string::npos)

@@ -7,9 +7,10 @@ mkdir -p "$home"
 player="$home/.local/share/castra"
 run() { HOME="$home" XDG_DATA_HOME= "$CASTRA" "$@"; }
 
-# A run that saves nothing makes no folder, not even the player's own.
-run --headless --frames 5 --data-dir "$WORK/unused" >/dev/null 2>&1
-[ ! -e "$WORK/unused" ] || fail "a run that never saved made its data folder"
+# A run that saves nothing makes no folder of the player's (a folder named with --data-dir
+# holds that run's castra.log, and only that one is made).
+run --headless --frames 5 --data-dir "$WORK/named" >/dev/null 2>&1
+[ -f "$WORK/named/castra.log" ] || fail "the named folder has no log"
 [ ! -e "$player" ] || fail "a run with --data-dir made the player's folder"
 run --headless --frames 5 >/dev/null 2>&1
 [ ! -e "$player" ] || fail "a run that never saved made the player's folder"
@@ -42,7 +43,7 @@ run --headless --verbose --frames 5 --data-dir "$WORK/linked" >/dev/null 2>&1 ||
 # Under a file-size limit a save fails with a word in the log and the game goes on (no SIGXFSZ).
 # (The log goes through a pipe, which the limit does not bound.)
 code=0
-(ulimit -f 0; run --headless --script "$WORK/pause.script" --data-dir "$WORK/limited" 2>&1) | cat >"$WORK/limited.log" \
+(ulimit -f 0; run --headless --verbose --script "$WORK/pause.script" --data-dir "$WORK/limited" 2>&1) | cat >"$WORK/limited.log" \
   || code=$?
 [ "$code" = 0 ] || fail "under a file-size limit the game ended with $code"
 grep -q "^Game not saved: writing .*File too large" "$WORK/limited.log" \

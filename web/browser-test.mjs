@@ -441,26 +441,38 @@ async function installable(base) {
     const a = versions[siteDir], b = versions[other];
     served = other;
     const loads = [];
+    let retried = 0;
     for (let i = 0; i < 3; ++i) {
       const names = [];
       const listen = (r) => { const m = /(castra\.[0-9a-f]{10}\.\w+)$/.exec(r.url()); if (m) names.push(m[1]); };
       page.on('request', listen);
-      await page.reload({ waitUntil: 'commit', timeout: 60000 });
+      // The page that takes the new worker starts itself again; a navigation caught in that
+      // hand-over is opened once more, as a player would.
+      await page.reload({ waitUntil: 'commit', timeout: 20000 }).catch(async () => {
+        retried += 1;
+        await page.goto(base, { waitUntil: 'commit', timeout: 30000 });
+      });
       s = await game.waitFor('the camp after an update', (s) => s.scene === 'sc1', 20000);
       const version = await page.evaluate(() => window.castraBuild.version);
       page.off('request', listen);
       loads.push({ version, names: [...new Set(names)] });
       if (version === b.version) break;
       // The new worker has its files before the page may take it.
-      await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, null,
-        { timeout: 20000, polling: 200 }).catch(() => {});
+      for (let t = 0; t < 150; ++t) {
+        const waiting = await page.evaluate(async () => {
+          const reg = await navigator.serviceWorker.getRegistration();
+          return !!(reg && reg.waiting);
+        }).catch(() => false);
+        if (waiting) break;
+        await page.waitForTimeout(200);
+      }
     }
     const whole = (load) => {
       const set = [a, b].find((v) => v.version === load.version);
       return set && load.names.every((n) => Object.values(set.files).includes(n));
     };
     check(loads.length >= 2 && loads[0].version === a.version && loads[loads.length - 1].version === b.version &&
-      loads.every(whole), `a new build is taken at the next start, each load whole from one build (${JSON.stringify(loads)})`);
+      loads.every(whole), `a new build is taken at the next start, each load whole from one build (${JSON.stringify(loads)}${retried ? `, ${retried} load(s) opened again` : ''})`);
     served = siteDir;
     check(game.errors.length === 0, `offline: no errors on the page${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
   } finally {

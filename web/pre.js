@@ -6,7 +6,7 @@ Module.arguments = Module.arguments || ['--data-dir', '/save'];
 
 // The files of the save folder that are kept: the one list the writer, the journal and its
 // restore all go by. A file the game keeps beside its save is added here.
-Module.castraSavedFiles = ['LegatusSave.txt'];
+Module.castraSavedFiles = ['LegatusSave.txt', 'LegatusStage.txt'];
 
 Module.castraStorageOk = true;
 Module.castraStorageFailures = 0; // times the page found the save could not be kept (the game logs each)

@@ -35,9 +35,27 @@ struct BrowserRun {
     std::vector<bool> drew;
     size_t next = 0;
     long frames = 0, drawnFrames = 0;
+    // Frames in a row that drew nothing, and whether the loop runs at its idle pace.
+    int undrawn = 0;
+    bool idlePace = false;
 };
 
 BrowserRun* run = nullptr;
+
+// A camp that shows the same picture frame after frame needs no frame at the display's rate:
+// after half a second of frames that drew nothing the loop runs ten times a second, and it is
+// back at every animation frame as soon as one draws or the player touches the page.
+constexpr int kIdleAfterFrames = 30;
+constexpr int kIdleFrameMs = 100;
+
+void setIdlePace(bool idle) {
+    if (!run || run->idlePace == idle) return;
+    run->idlePace = idle;
+    if (idle)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kIdleFrameMs);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
 
 // The page keeps the screen awake while a battle is fought.
 EM_JS(void, tellBattle, (int on), {
@@ -103,7 +121,13 @@ void frame() {
     }
     run->next = (run->next + 1) % 120;
     ++run->frames;
-    if (drew) ++run->drawnFrames;
+    if (drew) {
+        ++run->drawnFrames;
+        run->undrawn = 0;
+        setIdlePace(false);
+    } else if (++run->undrawn >= kIdleAfterFrames) {
+        setIdlePace(true);
+    }
 
     if (run->hooks.inBattle) {
         const bool battle = run->hooks.inBattle(engine);
@@ -166,11 +190,12 @@ EMSCRIPTEN_KEEPALIVE const char* castra_frame_stats(int reset) {
         most = w.back();
         p95 = w[std::min(w.size() - 1, static_cast<size_t>(static_cast<double>(w.size()) * 0.95))];
     }
-    char buffer[220];
+    char buffer[320];
     std::snprintf(buffer, sizeof buffer,
                   "{\"frames\":%ld,\"drawn\":%ld,\"measured\":%zu,\"drawnOfLast\":%ld,\"meanMs\":%.3f,"
-                  "\"maxMs\":%.3f,\"p95Ms\":%.3f,\"paused\":%u}",
-                  run->frames, run->drawnFrames, w.size(), drawnOfLast, mean, most, p95, run->paused);
+                  "\"maxMs\":%.3f,\"p95Ms\":%.3f,\"paused\":%u,\"idlePace\":%s}",
+                  run->frames, run->drawnFrames, w.size(), drawnOfLast, mean, most, p95, run->paused,
+                  run->idlePace ? "true" : "false");
     run->lastStats = buffer;
     return run->lastStats.c_str();
 }
@@ -190,6 +215,13 @@ EMSCRIPTEN_KEEPALIVE void castra_back() {
 
 // The page is going away (pagehide): the game pauses and saves, as when it is hidden.
 EMSCRIPTEN_KEEPALIVE void castra_page_hidden(int hidden) { castra::setPaused(castra::kPageGone, hidden != 0); }
+
+// The player touched the page (or it changed size): frames at the display's rate again.
+EMSCRIPTEN_KEEPALIVE void castra_wake() {
+    if (!castra::run) return;
+    castra::run->undrawn = 0;
+    castra::setIdlePace(false);
+}
 
 // The phone is held upright and the page covers the game: it pauses (and saves) as when hidden.
 EMSCRIPTEN_KEEPALIVE void castra_upright(int upright) { castra::setPaused(castra::kUpright, upright != 0); }

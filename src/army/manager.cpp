@@ -365,6 +365,7 @@ void Manager::hire(const Batch& b) {
         StatsState::gold -= static_cast<float>(kBatchPrice);
         b.army += b.batch;
         b.waiting += b.batch;
+        if (Stats* st = stats()) st->clearMessage();
         return;
     }
     if (room <= 0) {
@@ -417,6 +418,7 @@ void Manager::addTurtle() {
     StatsState::gold -= static_cast<float>(kBatchPrice);
     tTurtle += 1;
     nturtle += 1;
+    if (Stats* st = stats()) st->clearMessage();
 }
 
 CASTRA_REGISTER_COMPONENT(Manager)

@@ -74,6 +74,14 @@ void Stats::DisplayUserMessages() {
     });
 }
 
+void Stats::clearMessage() {
+    displayUserMessages = false;
+    userMessagesTxt = " ";
+    if (GameObject* a = ArrowGold.get()) a->SetActive(false);
+    if (GameObject* a = ArrowJewel.get()) a->SetActive(false);
+    if (Label* l = UserMessages.get()) l->text = " ";
+}
+
 void Stats::Production() {
     bool producedGold = false;
     if (productionBuildings[0] >= 1) {

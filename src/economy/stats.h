@@ -35,6 +35,10 @@ public:
         displayUserMessages = true;
     }
 
+    // An action the line had refused has now been done: the refusal and its arrows go at once
+    // rather than stay up to five seconds beside the success.
+    void clearMessage();
+
     bool update = true;
     ObjRef ArrowGold;
     ObjRef ArrowJewel;

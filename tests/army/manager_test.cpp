@@ -179,6 +179,40 @@ TEST_F(ManagerTest, ATurtleThenOneLegionaryFillOneTent) {
     EXPECT_FLOAT_EQ(Stats::gold, 35000 - 2500 - 250);
 }
 
+// A refusal on the message line goes as soon as a later hire succeeds, with its gold arrow,
+// instead of standing beside the soldiers just hired.
+TEST_F(ManagerTest, AHireThatSucceedsClearsTheRefusalBeforeIt) {
+    struct Case {
+        const char* refused;
+        const char* then;
+        bool arrow;
+    };
+    const Case cases[] = {
+        {"addLegionair", "addLegionair", false}, // no tent, then a tent
+        {"addCenturion", "addTurtle", false},
+        {"addCavalry", "addCavalry", true}, // no gold, then gold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refused) + " then " + c.then);
+        open();
+        using B = BuildingCreatorState;
+        B::nBuildingsLegion = B::nBuildingsCent = 0;
+        B::nBuildingsCaval = c.arrow ? 1 : 0;
+        Manager::tLegion = Manager::tCent = Manager::tCaval = Manager::tTurtle = 0;
+        Stats::gold = c.arrow ? 100 : 35000;
+        ASSERT_TRUE(invokeHandler(manager->gameObject(), "Manager", c.refused));
+        world.frames(1);
+        ASSERT_NE(label("UserMessages"), " ");
+        EXPECT_EQ(arrowShown(), c.arrow);
+        B::nBuildingsLegion = B::nBuildingsCent = B::nBuildingsCaval = 1;
+        Stats::gold = 35000;
+        ASSERT_TRUE(invokeHandler(manager->gameObject(), "Manager", c.then));
+        world.frames(1);
+        EXPECT_EQ(label("UserMessages"), " ");
+        EXPECT_FALSE(arrowShown());
+    }
+}
+
 TEST_F(ManagerTest, TheDebugSwitchKeepsTheMessagesEnglish) {
     TopManagerState::debug = true;
     open(SystemLanguage::French);

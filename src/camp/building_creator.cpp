@@ -30,6 +30,8 @@ namespace castra {
 namespace {
 
 constexpr const char* kArrowTags[] = {"NE", "NW", "SE", "SW"};
+// The footprint of a placed building chosen again: gold, half seen through.
+constexpr Colour kChosenGround{1.0f, 0.82f, 0.25f, 0.6f};
 
 void setLabelOfTag(Scene& scene, const char* tag, const std::string& value) {
     if (GameObject* o = scene.FindWithTag(tag))
@@ -691,6 +693,7 @@ void BuildingCreator::PlaceObject() {
     if (sel) sel->isSelected = false;
     if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
     if (GrassCollider* det = detector()) det->switchOff();
+    colourSpritesUnder(g, GrassCollider::kClear);
     showSpritesUnder(g, false);
 
     if (isReselect) {
@@ -774,6 +777,7 @@ void BuildingCreator::putBack() {
     if (auto* sel = b->GetComponent<BuildingSelector>()) sel->isSelected = false;
     if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
     if (GrassCollider* det = detector()) det->switchOff();
+    colourSpritesUnder(g, GrassCollider::kClear);
     showSpritesUnder(g, false);
     show(MovingPad.get(), false);
     show(BuildingSelectedPanel.get(), false);
@@ -884,6 +888,9 @@ void BuildingCreator::chooseAgain(BuildingSelector* building) {
     // Nothing else starts until it is kept, moved and confirmed, or demolished.
     setPause(true);
     show(ConfirmationScreen.get(), true);
+    // The chosen building stands on its footprint, lit, while its panel is open.
+    colourSpritesUnder(g, kChosenGround);
+    showSpritesUnder(g, true);
 }
 
 void BuildingCreator::ActivateMovingPad() {
@@ -897,6 +904,7 @@ void BuildingCreator::ActivateMovingPad() {
     // chosen building).
     show(ConfirmationScreen.get(), false);
     show(BuildingSelectedPanel.get(), true);
+    colourSpritesUnder(g, GrassCollider::kClear); // on the pad its footprint shows collisions only
     // The pad comes to the building, with its arrows around it.
     const Vec3 at = b->position();
     pad->setPosition({at.x, at.y, padZ});

@@ -687,6 +687,60 @@ TEST_F(CampTest, CancellingAMovePutsTheBuildingBackAsItWas) {
     EXPECT_EQ(bc()->selectedBuilding.get(), tent);
 }
 
+// A building chosen again is marked while its panel is open: its footprint shows, lit; kept,
+// moved, put back or demolished, the mark goes.
+TEST_F(CampTest, TheChosenBuildingIsMarkedWhileItsPanelIsOpen) {
+    load();
+    place(0);
+    finishConstructions();
+    place(3);
+    auto shownTiles = [](GameObject* grass) {
+        int shown = 0, lit = 0;
+        for (Sprite* s : grass->GetComponentsInChildren<Sprite>())
+            if (s->visible && s->colour.a > 0) {
+                ++shown;
+                if (s->colour.r > 0.9f && s->colour.g > 0.7f && s->colour.b < 0.5f) ++lit;
+            }
+        return std::make_pair(shown, lit);
+    };
+    struct Case {
+        const char* tag;
+        const char* ending;
+    };
+    const Case cases[] = {{"buildRomanTent", "keep"}, {"doneOnager", "keep"}, {"buildRomanTent", "move"},
+                          {"doneOnager", "put back"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + ", " + c.ending);
+        GameObject* b = scene().FindWithTag(c.tag);
+        ASSERT_NE(b, nullptr);
+        GameObject* grass = b->children().back();
+        ASSERT_EQ(grass->tag, "Grass");
+        EXPECT_EQ(shownTiles(grass).first, 0) << "a building nobody chose is marked";
+        b->GetComponent<BuildingSelector>()->OnTap();
+        ASSERT_TRUE(active("BuildingConfirmation"));
+        const auto [shown, lit] = shownTiles(grass);
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(lit, shown);
+        if (std::string(c.ending) == "keep") {
+            bc()->OK();
+        } else {
+            bc()->ActivateMovingPad();
+            EXPECT_EQ(shownTiles(grass).second, 0) << "on the pad the footprint shows collisions, not the choice";
+            if (std::string(c.ending) == "move") {
+                bc()->MoveSE();
+                world.frames(3);
+                bc()->OK();
+            } else {
+                bc()->Cancel();
+                world.frames(20);
+            }
+        }
+        world.frames(2);
+        EXPECT_FALSE(bc()->busy());
+        EXPECT_EQ(shownTiles(grass).first, 0) << "the mark stays after the choice";
+    }
+}
+
 // The tick tests the ground as it stands when pressed, not as the last physics step saw it.
 TEST_F(CampTest, ConfirmTestsTheGroundAsItStandsWhenPressed) {
     load();

@@ -48,7 +48,9 @@ dump $WORK/r3.json
 call TopManager.Scene2
 frames 1
 dump $WORK/m0.json
-frames 1
+frames 118
+dump $WORK/m1.json
+frames 4
 dump $WORK/v0.json
 frames 1
 dump $WORK/v1.json
@@ -86,13 +88,14 @@ SCRIPT
 # Still short of gold and the army has entered: the advice to attack at once.
 [ "$(cw "$WORK/r3.json" TopManager.step)" = 99 ] || fail "no attack advice: $(cw "$WORK/r3.json" TopManager.step)"
 [ "$(text "$WORK/r3.json" LegatusAttackText1)" = "Now it is time to give a lesson to gallics they wont forget." ] || fail "attack advice"
-# The map, one frame, then the village.
+# The map, the march shown two seconds with its route drawn, then the village.
 [ "$(json "$WORK/m0.json" "d['scene']")" = mapempty ] || fail "no map"
 [ "$(cw "$WORK/m0.json" TopManager.loading)" = True ] || fail "loading not raised"
 [ "$(cw "$WORK/m0.json" TopManager.nBuildingsRemaining)" = 3 ] || fail "snapshot of $(cw "$WORK/m0.json" TopManager.nBuildingsRemaining)"
 [ "$(json "$WORK/m0.json" "list(zip(d['classWide']['TopManager.buildingx'][:3], d['classWide']['TopManager.buildingtype'][:3]))")" = "[(1024.0, 0), (768.0, 3), (-512.0, 1)]" ] ||
   fail "snapshot: $(json "$WORK/m0.json" "d['classWide']['TopManager.buildingx'][:4]")"
-[ "$(json "$WORK/v0.json" "d['scene']")" = sc2 ] || fail "no village after the map's frame"
+[ "$(json "$WORK/m1.json" "d['scene']")" = mapempty ] || fail "the march was shown under two seconds"
+[ "$(json "$WORK/v0.json" "d['scene']")" = sc2 ] || fail "no village two seconds after the map"
 [ "$(cw "$WORK/v0.json" TopManager.step)" = 100 ] || fail "the map did not set 100"
 [ "$(json "$WORK/v0.json" "[l for l in d['log'] if l.startswith('Scene loaded')][-2:]")" = "['Scene loaded: mapempty', 'Scene loaded: sc2']" ] || fail "scene order"
 # No artillery: the village laid out, then the attack advice in the next frame.
@@ -160,17 +163,16 @@ SCRIPT
 [ "$(cw "$WORK/b0.json" TopManager.step)" = 10 ] || fail "7 of 10 destroyed ended the raid"
 [ "$(json "$WORK/b1.json" "d['classWide']['TopManager.step'] in (20, 25)")" = True ] || fail "8 of 10 destroyed did not end the raid"
 
-# ---- the map waits for the program's first half second (a map shown at once when the program
-# starts in it), then hands over on the next frame
+# ---- the map shows the march for two seconds from its start, then hands over on the next frame
 cat > "$WORK/map.txt" <<SCRIPT
-frames 29
+frames 119
 dump $WORK/p0.json
-frames 2
+frames 3
 dump $WORK/p1.json
 SCRIPT
 "$CASTRA" --headless --scene mapempty --data-dir "$WORK/data5" --script "$WORK/map.txt" 2>/dev/null || fail "the map did not run"
-[ "$(json "$WORK/p0.json" "d['scene']")" = mapempty ] || fail "the map handed over before half a second"
-[ "$(json "$WORK/p1.json" "d['scene']")" = sc2 ] || fail "the map did not hand over after half a second"
+[ "$(json "$WORK/p0.json" "d['scene']")" = mapempty ] || fail "the map handed over before two seconds"
+[ "$(json "$WORK/p1.json" "d['scene']")" = sc2 ] || fail "the map did not hand over after two seconds"
 [ "$(cw "$WORK/p1.json" TopManager.step)" -ge 100 ] || fail "the map did not set the step to 100"
 
 # ---- turn 12 is followed by turn 1

@@ -1,9 +1,11 @@
 #include "ui/shop_offer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "camp/building_creator.h"
 #include "camp/catalogue.h"
+#include "economy/stats.h"
 #include "platform/texts.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -96,6 +98,23 @@ void LabelMirror::Update() {
     if (own && src) own->text = prefix + src->text;
 }
 
+void StoreLabel::describe(Fields& f) {
+    f.field("prefixKey", prefixKey);
+    f.ref("StatsObj", StatsObj);
+}
+
+void StoreLabel::Start() { caption_ = prefixKey.empty() ? std::string() : gameText(prefixKey) + " "; }
+
+void StoreLabel::Update() {
+    Label* own = gameObject()->GetComponent<Label>();
+    GameObject* s = StatsObj.get();
+    if (!s) s = Find("Stats");
+    Stats* stats = s ? s->GetComponent<Stats>() : nullptr;
+    if (!own || !stats) return;
+    const float mana = std::isfinite(stats->mana) ? std::clamp(stats->mana, -2e9f, 2e9f) : 0.0f;
+    own->text = caption_ + std::to_string(static_cast<long>(mana));
+}
+
 void TextBackdrop::describe(Fields& f) {
     f.ref("Source", Source);
     f.field("padding", padding);
@@ -117,5 +136,6 @@ void TextBackdrop::Update() {
 CASTRA_REGISTER_COMPONENT(ShopOffer)
 CASTRA_REGISTER_COMPONENT(TextBackdrop)
 CASTRA_REGISTER_COMPONENT(LabelMirror)
+CASTRA_REGISTER_COMPONENT(StoreLabel)
 
 } // namespace castra

@@ -48,6 +48,22 @@ class LabelMirror : public Behaviour {
     std::string prefixKey; // when set, the prefix is this key's text in the game's language
 };
 
+// A label that shows the mana in store after its caption, every frame: the training's blue
+// prices are mana to have in store.
+class StoreLabel : public Behaviour {
+    CASTRA_COMPONENT(StoreLabel)
+  public:
+    void describe(Fields& f) override;
+    void Start() override;
+    void Update() override;
+
+    std::string prefixKey; // the caption's key
+    ObjRef StatsObj;       // the resource keeper; the object named "Stats" when empty
+
+  private:
+    std::string caption_;
+};
+
 // A backdrop behind a label's text: its panel shows only while the label says something, and
 // is about as wide as what it says, so that a message reads over any ground.
 class TextBackdrop : public Behaviour {

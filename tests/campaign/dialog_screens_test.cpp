@@ -21,11 +21,21 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "camp/building_creator.h"
+#include "camp/catalogue.h"
 #include "campaign/top_manager.h"
 #include "platform/engine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
+#include "platform/scene.h"
+#include "platform/texts.h"
 #include "state/classwide.h"
+#include "ui/competitions.h"
+#include "ui/hint_pointer.h"
+#include "ui/menus.h"
+#include "economy/training.h"
 
 namespace castra {
 namespace {
@@ -216,6 +226,331 @@ INSTANTIATE_TEST_SUITE_P(
         const Screen& s = std::get<2>(p.param);
         return std::string(std::get<0>(p.param)) + "_" + std::get<1>(p.param) + "_" + std::to_string(s.w) + "x" +
                std::to_string(s.h);
+    });
+
+
+// ---- The camp's screens: the shop's tabs and pages, the training with a full queue, the
+// competitions, the head-up display and the pad's jewel hint, in both languages and at four
+// window sizes. Every text must fit its box (a button's with room at its ends), every widget
+// must stand inside the panel it is drawn on, and a French game must show no line of the
+// English table that the French one words otherwise.
+
+// The rim of a framed panel picture: its parchment starts this many of the picture's own
+// pixels in from each edge.
+struct FramedArt {
+    const char* texture;
+    float w, h, rim;
+};
+constexpr FramedArt kFramed[] = {
+    {"panel_large", 1120, 620, 26}, {"panel_dialog", 880, 440, 26}, {"panel_small", 560, 320, 26},
+    {"panel_hint", 480, 160, 26}};
+
+// What a panel holds: its parchment for a framed picture, else the whole rectangle.
+Rect holds(const Panel& p, float sw, float sh) {
+    const Rect r = p.screenRect(sw, sh);
+    for (const FramedArt& a : kFramed)
+        if (p.texture == a.texture) {
+            const float dx = a.rim * r.w / a.w, dy = a.rim * r.h / a.h;
+            return {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
+        }
+    return r;
+}
+
+bool inside(const Rect& in, const Rect& out) {
+    const float slack = 1; // rounding to pixels
+    return in.x >= out.x - slack && in.y >= out.y - slack && in.x + in.w <= out.x + out.w + slack &&
+           in.y + in.h <= out.y + out.h + slack;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string describe(const Rect& r) {
+    return "(" + std::to_string(std::lround(r.x)) + ", " + std::to_string(std::lround(r.y)) + ", " +
+           std::to_string(std::lround(r.w)) + " x " + std::to_string(std::lround(r.h)) + ")";
+}
+
+bool underAny(GameObject* o, const std::set<std::string>& names) {
+    for (; o; o = o->parent())
+        if (names.count(o->name)) return true;
+    return false;
+}
+
+struct Fonts {
+    TTF_Font* font(int size, bool bold) {
+        const auto key = std::make_pair(size, bold);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                                        : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   size);
+        fonts[key] = f;
+        return f;
+    }
+    ~Fonts() {
+        for (auto& [s, f] : fonts)
+            if (f) TTF_CloseFont(f);
+    }
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+};
+
+// Every shown label's text, wrapped to its width, inside its box; every shown button's text on
+// one line with a tenth of its height free at each end.
+void textsFit(GameObject* root, const Screen& screen, Fonts& fonts, const std::string& file) {
+    const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
+    const float k = Widget::uiScale(sw, sh);
+    auto size = [&](float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize * k)), 6, 160); };
+    for (Label* l : root->GetComponentsInChildren<Label>()) {
+        if (!l->visible() || l->text.find_first_not_of(' ') == std::string::npos) continue;
+        const Rect r = l->screenRect(sw, sh);
+        TTF_Font* f = fonts.font(size(l->fontSize), false);
+        ASSERT_TRUE(f) << TTF_GetError();
+        SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(f, l->text.c_str(), SDL_Color{0, 0, 0, 255},
+                                                            static_cast<Uint32>(std::max(1L, std::lround(r.w))));
+        ASSERT_TRUE(drawn) << TTF_GetError();
+        EXPECT_LE(drawn->w, std::lround(r.w) + 1)
+            << file << ": " << l->gameObject()->name << " is wider than its box: \"" << l->text << "\"";
+        EXPECT_LE(drawn->h, std::lround(r.h) + 1) << file << ": " << l->gameObject()->name << " spills out of its box ("
+                                                  << drawn->h << " px of text for " << r.h << "): \"" << l->text << "\"";
+        SDL_FreeSurface(drawn);
+    }
+    for (Button* b : root->GetComponentsInChildren<Button>()) {
+        if (!b->visible() || b->text.find_first_not_of(' ') == std::string::npos) continue;
+        const Rect r = b->screenRect(sw, sh);
+        TTF_Font* f = fonts.font(size(b->fontSize), true);
+        ASSERT_TRUE(f) << TTF_GetError();
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(f, b->text.c_str(), &w, &h), 0) << TTF_GetError();
+        EXPECT_LE(static_cast<float>(w), r.w - 0.2f * r.h)
+            << file << ": \"" << b->text << "\" fills " << b->gameObject()->name << " to its ends (" << w << " px of "
+            << r.w << ")";
+        EXPECT_LE(static_cast<float>(h), r.h) << file << ": \"" << b->text << "\" is taller than " << b->gameObject()->name;
+    }
+}
+
+// Every shown widget under `root` inside what `panel` holds (but those under `free`, such as a
+// close button on its corner), and inside the picture of the card it sits on: the nearest
+// object above it with a picture of its own.
+// Those under `onRim` (a row of tabs along the top edge) inside the panel's whole picture.
+void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::string>& free,
+                   const std::set<std::string>& onRim, const Screen& screen, const std::string& file) {
+    const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
+    const Rect screenRect{0, 0, sw, sh};
+    // Nothing touches the rim: a few reference pixels of parchment stay free inside it.
+    const float m = 6 * Widget::uiScale(sw, sh);
+    Rect frame = panel ? holds(*panel, sw, sh) : screenRect;
+    if (panel) frame = {frame.x + m, frame.y + m, frame.w - 2 * m, frame.h - 2 * m};
+    const Rect whole = panel ? panel->screenRect(sw, sh) : screenRect;
+    for (Widget* w : root->GetComponentsInChildren<Widget>()) {
+        if (!w->visible() || w == panel || underAny(w->gameObject(), free)) continue;
+        const Rect r = w->screenRect(sw, sh);
+        EXPECT_TRUE(inside(r, screenRect)) << file << ": " << w->gameObject()->name << " " << describe(r)
+                                           << " is cut by the screen's edge";
+        if (panel && underAny(w->gameObject(), onRim)) {
+            EXPECT_TRUE(inside(r, whole)) << file << ": " << w->gameObject()->name << " " << describe(r)
+                                          << " leaves its panel " << describe(whole);
+        } else if (panel) {
+            EXPECT_TRUE(inside(r, frame)) << file << ": " << w->gameObject()->name << " " << describe(r)
+                                          << " comes within a few pixels of its panel's rim, or past it "
+                                          << describe(frame);
+        }
+        for (GameObject* up = w->gameObject()->parent(); up && up != root->parent(); up = up->parent()) {
+            const Widget* card = nullptr;
+            if (auto* p = up->GetComponent<Panel>(); p && !p->texture.empty() && p->visible()) card = p;
+            if (auto* b = up->GetComponent<Button>(); b && !b->texture.empty() && b->visible()) card = b;
+            if (!card || card == w || card == panel) continue;
+            EXPECT_TRUE(inside(r, card->screenRect(sw, sh)))
+                << file << ": " << w->gameObject()->name << " " << describe(r) << " leaves its card " << up->name << " "
+                << describe(card->screenRect(sw, sh));
+            break;
+        }
+    }
+}
+
+// The English table's lines that the French one words otherwise: none may show in a French game.
+std::set<std::string> englishOnly() {
+    std::set<std::string> out;
+    if (!Engine::hasCurrent()) return out;
+    const TextTable& en = Engine::current().texts(0);
+    const TextTable& fr = Engine::current().texts(1);
+    for (const auto& [key, text] : en.entries())
+        if (const std::string* f = fr.find(key); f && *f != text && text.size() > 3) out.insert(text);
+    return out;
+}
+
+void noEnglish(GameObject* root, const std::set<std::string>& english, const std::string& file) {
+    for (Label* l : root->GetComponentsInChildren<Label>()) {
+        if (!l->visible()) continue;
+        EXPECT_EQ(english.count(l->text), 0u) << file << ": " << l->gameObject()->name << " says \"" << l->text
+                                              << "\" in a French game";
+    }
+    for (Button* b : root->GetComponentsInChildren<Button>()) {
+        if (!b->visible()) continue;
+        EXPECT_EQ(english.count(b->text), 0u) << file << ": " << b->gameObject()->name << " says \"" << b->text
+                                              << "\" in a French game";
+    }
+}
+
+struct CampView {
+    const char* name;
+    std::function<void(Engine&)> setUp;
+    std::vector<const char*> roots; // what is measured
+    const char* panel;              // the panel they are drawn on; null: the screen
+    std::set<std::string> free;     // allowed past the panel's parchment
+    std::set<std::string> onRim;    // on the panel's rim, inside its picture
+};
+
+template <class T> T* the(Engine& e) {
+    T* t = e.scene()->FindObjectOfType<T>();
+    EXPECT_TRUE(t) << "no " << T::kTypeName << " in the scene";
+    return t;
+}
+
+const std::vector<CampView>& campViews() {
+    static const std::set<std::string> shopFree{"CloseShop", "ShopBackdrop"};
+    static const std::set<std::string> tabs{"TabBuildingsOn", "TabBuildingsOff", "TabArmyOn", "TabArmyOff",
+                                            "TabShopOn",      "TabShopOff",      "TabOptionsOn", "TabOptionsOff"};
+    static const std::vector<CampView> v = {
+        {"hud", [](Engine&) {}, {"PurseHud", "ArmyHud", "ShopButtonLabel", "ArmyButton", "TrainingButton"}, nullptr, {}, {}},
+        {"shop-buildings-1", [](Engine& e) { the<MainMenu>(e)->OnShop(); }, {"MenuScreen"}, "ShopWindow", shopFree, tabs},
+        {"shop-buildings-2", [](Engine& e) { the<TabBuildings>(e)->OnArrowRight(); }, {"MenuScreen"}, "ShopWindow",
+         shopFree, tabs},
+        {"shop-army-1",
+         [](Engine& e) {
+             the<MainMenu>(e)->OnCloseShop();
+             the<MainMenu>(e)->OnShopArmy();
+         },
+         {"MenuScreen"}, "ShopWindow", shopFree, tabs},
+        {"shop-army-2", [](Engine& e) { the<TabCreatures>(e)->OnArrowRight(); }, {"MenuScreen"}, "ShopWindow", shopFree, tabs},
+        {"shop-training",
+         [](Engine& e) {
+             the<MainMenu>(e)->OnCloseShop();
+             the<MainMenu>(e)->OnPurchase();
+             e.runFrame();
+             // Three kinds queued, so that all three places of the queue are drawn, and a
+             // description on the hint line.
+             for (int n : {5, 9, 2}) the<MenuUnit>(e)->OnBuild(n);
+         },
+         {"MenuScreen"}, "ShopWindow", shopFree, tabs},
+        {"shop-options", [](Engine& e) { the<MenuShop>(e)->OnOptionsTab(); }, {"MenuScreen"}, "ShopWindow", shopFree, tabs},
+        {"competitions", [](Engine& e) { the<MenuCompetition>(e)->Open(); }, {"CompetitionsScreen"},
+         "CompetitionsWindow", {"CompetitionsClose", "CompetitionsBackdrop"}, {}},
+        {"pad-hint",
+         [](Engine& e) {
+             the<MenuCompetition>(e)->Close();
+             the<MainMenu>(e)->OnCloseShop();
+             e.runFrame();
+             BuildingCreator* bc = the<BuildingCreator>(e);
+             ASSERT_TRUE(invokeHandler(bc->gameObject(), "BuildingCreator", kBuildingKinds[0].buyHandler));
+             e.runFrames(3);
+             bc->OK();
+             e.runFrames(3);
+         },
+         {"BuildFast"}, "BuildFast", {"ArrowFast", "BuildFastClose"}, {}},
+    };
+    return v;
+}
+
+class CampScreens : public ::testing::TestWithParam<std::tuple<const char*, Screen>> {};
+
+TEST_P(CampScreens, FitTheirPanelsAndTheirTexts) {
+    const auto& [lang, screen] = GetParam();
+    resetClassWideState();
+    SdlOptions o;
+    o.width = screen.w;
+    o.height = screen.h;
+    o.offscreen = true;
+    std::string err;
+    auto backend = makeSdlBackend(o, err);
+    ASSERT_TRUE(backend) << err;
+    EngineConfig cfg;
+    cfg.echoLog = false;
+    Engine engine(cfg, std::move(backend));
+    const fs::path data = fs::path(::testing::TempDir()) / ("castra-screens-" + std::to_string(::getpid()));
+    fs::create_directories(data);
+    engine.device().setPersistentDataPath(data.string());
+    const bool french = std::string(lang) == "fr";
+    engine.device().setSystemLanguage(french ? SystemLanguage::French : SystemLanguage::English);
+    SaveLoadState::gameLoaded = true; // no saved game: the scene as it is
+    ASSERT_TRUE(engine.loadSceneNow("sc1", &err)) << err;
+    engine.runFrames(3);
+    TopManagerState::step = -100; // the director stays silent: no advice over the screens
+    if (TopManager* t = engine.scene()->FindObjectOfType<TopManager>()) t->CloseAll();
+    engine.runFrame();
+
+    ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
+    Fonts fonts;
+    const std::set<std::string> english = french ? englishOnly() : std::set<std::string>{};
+    ASSERT_TRUE(!french || !english.empty());
+    const fs::path folder = pictureFolder();
+    fs::create_directories(folder);
+    const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
+
+    for (const CampView& view : campViews()) {
+        SCOPED_TRACE(view.name);
+        view.setUp(engine);
+        if (::testing::Test::HasFatalFailure()) return;
+        engine.runFrames(2);
+        const std::string file = std::string("sc1-") + view.name + "-" + lang + "-" + std::to_string(screen.w) + "x" +
+                                 std::to_string(screen.h) + ".png";
+        ASSERT_TRUE(saveScreenshot(engine.backend(), (folder / file).string(), err)) << err;
+        const Panel* panel = nullptr;
+        if (view.panel) {
+            GameObject* p = engine.scene()->FindAny(view.panel);
+            ASSERT_TRUE(p && p->activeInHierarchy()) << view.panel << " is not shown";
+            panel = p->GetComponent<Panel>();
+            ASSERT_TRUE(panel) << view.panel << " has no panel";
+        }
+        for (const char* name : view.roots) {
+            GameObject* root = engine.scene()->FindAny(name);
+            ASSERT_TRUE(root && root->activeInHierarchy()) << name << " is not shown";
+            textsFit(root, screen, fonts, file);
+            widgetsInside(root, panel, view.free, view.onRim, screen, file);
+            if (french) noEnglish(root, english, file);
+        }
+        if (std::string(view.name) == "shop-training") {
+            // The three queued kinds stand in the queue's three places, each whole.
+            int shown = 0;
+            for (int n = 0; n < 12; ++n)
+                if (GameObject* q = engine.scene()->FindAny("Queue" + std::to_string(n)); q && q->activeInHierarchy())
+                    ++shown;
+            EXPECT_EQ(shown, 3) << file;
+        }
+        if (std::string(view.name) == "pad-hint") {
+            // The hint stands clear of the orange button it is about, its arrow pointing at it.
+            HintPointer* hint = engine.scene()->FindAny("BuildFast")->GetComponent<HintPointer>();
+            ASSERT_TRUE(hint);
+            Rect button;
+            ASSERT_TRUE(hint->targetRect(sw, sh, button)) << file << ": no construction site's button in view";
+            EXPECT_TRUE(inside(button, {0, 0, sw, sh})) << file << ": the orange button is off the screen";
+            EXPECT_FALSE(overlaps(panel->screenRect(sw, sh), button))
+                << file << ": the hint " << describe(panel->screenRect(sw, sh)) << " covers the orange button "
+                << describe(button);
+            GameObject* arrowObject = engine.scene()->FindAny("ArrowFast");
+            ASSERT_TRUE(arrowObject && arrowObject->activeInHierarchy());
+            const auto* arrow = arrowObject->GetComponent<Panel>();
+            const Rect a = arrow->screenRect(sw, sh);
+            const float cx = a.x + a.w / 2;
+            EXPECT_TRUE(cx >= button.x && cx <= button.x + button.w)
+                << file << ": the arrow " << describe(a) << " is not over the button " << describe(button);
+            const bool down = arrow->texture == "arrow_guide_down";
+            const float tip = down ? a.y + a.h : a.y, near = down ? button.y : button.y + button.h;
+            EXPECT_LE(std::fabs(tip - near), 0.25f * a.h)
+                << file << ": the arrow's tip at " << tip << " is not at the button's edge " << near;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    resetClassWideState();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreen, CampScreens,
+    ::testing::Combine(::testing::Values("en", "fr"),
+                       ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}, Screen{844, 390})),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, Screen>>& p) {
+        const Screen& s = std::get<1>(p.param);
+        return std::string(std::get<0>(p.param)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
     });
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
 #include "platform/scene.h"
+#include "platform/sprite.h"
 #include "platform/texts.h"
 #include "state/classwide.h"
 #include "ui/competitions.h"
@@ -298,12 +299,12 @@ struct Fonts {
 // one line with a tenth of its height free at each end.
 void textsFit(GameObject* root, const Screen& screen, Fonts& fonts, const std::string& file) {
     const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
-    const float k = Widget::uiScale(sw, sh);
-    auto size = [&](float fontSize) { return std::clamp(static_cast<int>(std::lround(fontSize * k)), 6, 160); };
+    // The size the text is drawn at: the layout's, or the least size a hand-held screen allows.
+    auto size = [&](const Widget& w) { return std::clamp(static_cast<int>(std::lround(w.textPixels(sw, sh))), 6, 160); };
     for (Label* l : root->GetComponentsInChildren<Label>()) {
         if (!l->visible() || l->text.find_first_not_of(' ') == std::string::npos) continue;
         const Rect r = l->screenRect(sw, sh);
-        TTF_Font* f = fonts.font(size(l->fontSize), false);
+        TTF_Font* f = fonts.font(size(*l), false);
         ASSERT_TRUE(f) << TTF_GetError();
         SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(f, l->text.c_str(), SDL_Color{0, 0, 0, 255},
                                                             static_cast<Uint32>(std::max(1L, std::lround(r.w))));
@@ -317,7 +318,7 @@ void textsFit(GameObject* root, const Screen& screen, Fonts& fonts, const std::s
     for (Button* b : root->GetComponentsInChildren<Button>()) {
         if (!b->visible() || b->text.find_first_not_of(' ') == std::string::npos) continue;
         const Rect r = b->screenRect(sw, sh);
-        TTF_Font* f = fonts.font(size(b->fontSize), true);
+        TTF_Font* f = fonts.font(size(*b), true);
         ASSERT_TRUE(f) << TTF_GetError();
         int w = 0, h = 0;
         ASSERT_EQ(TTF_SizeUTF8(f, b->text.c_str(), &w, &h), 0) << TTF_GetError();
@@ -341,6 +342,8 @@ void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::str
     Rect frame = panel ? holds(*panel, sw, sh) : screenRect;
     if (panel) frame = {frame.x + m, frame.y + m, frame.w - 2 * m, frame.h - 2 * m};
     const Rect whole = panel ? panel->screenRect(sw, sh) : screenRect;
+    const bool handHeld =
+        Engine::hasCurrent() && Widget::sizing(sw, sh, Engine::current().input().screenDensity()).minText > 0;
     for (Widget* w : root->GetComponentsInChildren<Widget>()) {
         if (!w->visible() || w == panel || underAny(w->gameObject(), free)) continue;
         const Rect r = w->screenRect(sw, sh);
@@ -354,6 +357,9 @@ void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::str
                                           << " comes within a few pixels of its panel's rim, or past it "
                                           << describe(frame);
         }
+        // On a screen held in the hand small texts are raised to their least size and their boxes
+        // grow with them, past the cards they sit on: there they are held to the panel only.
+        if (handHeld) continue;
         for (GameObject* up = w->gameObject()->parent(); up && up != root->parent(); up = up->parent()) {
             const Widget* card = nullptr;
             if (auto* p = up->GetComponent<Panel>(); p && !p->texture.empty() && p->visible()) card = p;
@@ -517,6 +523,26 @@ TEST_P(CampScreens, FitTheirPanelsAndTheirTexts) {
             EXPECT_EQ(shown, 3) << file;
         }
         if (std::string(view.name) == "pad-hint") {
+            // The site's countdown can be read at every zoom: never under 20 reference pixels
+            // high on the screen, and its own size when the view is close.
+            auto* cam = engine.scene()->FindObjectOfType<Camera2D>();
+            ASSERT_TRUE(cam);
+            GameObject* counter = engine.scene()->FindAny("TimeCounter");
+            ASSERT_TRUE(counter && counter->activeInHierarchy());
+            const float zoomWas = cam->zoom;
+            for (float zoom : {1.2f, 0.4f, 0.1f}) {
+                cam->zoom = zoom;
+                engine.runFrame();
+                const float px = counter->GetComponent<TextMesh>()->fontSize * cam->pixelsPerUnit(sw, sh);
+                EXPECT_GE(px, 20 * Widget::uiScale(sw, sh) - 0.5f) << file << ": the countdown at zoom " << zoom;
+                if (zoom > 1) {
+                    EXPECT_FLOAT_EQ(counter->GetComponent<TextMesh>()->fontSize, 40) << file;
+                }
+            }
+            cam->zoom = zoomWas;
+            engine.runFrame();
+        }
+        if (std::string(view.name) == "pad-hint") {
             // The hint stands clear of the orange button it is about, its arrow pointing at it.
             HintPointer* hint = engine.scene()->FindAny("BuildFast")->GetComponent<HintPointer>();
             ASSERT_TRUE(hint);
@@ -552,6 +578,64 @@ INSTANTIATE_TEST_SUITE_P(
         const Screen& s = std::get<1>(p.param);
         return std::string(std::get<0>(p.param)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
     });
+
+
+// ---- The village's bare ground: drawn tile by tile, it must show no seam, at any window size
+// and zoom. A seam is the backdrop showing between two tiles: on grass the blue of the sea.
+class VillageGround : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(VillageGround, ShowsNoSeamBetweenItsTiles) {
+    const Screen screen = GetParam();
+    resetClassWideState();
+    SdlOptions o;
+    o.width = screen.w;
+    o.height = screen.h;
+    o.offscreen = true;
+    std::string err;
+    auto backend = makeSdlBackend(o, err);
+    ASSERT_TRUE(backend) << err;
+    EngineConfig cfg;
+    cfg.echoLog = false;
+    Engine engine(cfg, std::move(backend));
+    const fs::path data = fs::path(::testing::TempDir()) / ("castra-ground-" + std::to_string(::getpid()));
+    fs::create_directories(data);
+    engine.device().setPersistentDataPath(data.string());
+    SaveLoadState::gameLoaded = true;
+    TopManagerState::step = 100;
+    ASSERT_TRUE(engine.loadSceneNow("sc2", &err)) << err;
+    engine.runFrames(60);
+    // Only the ground and the camera.
+    for (const auto& obj : engine.scene()->objects())
+        if (!obj->parent() && obj->name != "Main Camera" && obj->name != "VillageGround") obj->SetActive(false);
+    auto* cam = engine.scene()->FindObjectOfType<Camera2D>();
+    ASSERT_TRUE(cam);
+    for (float zoom : {0.3f, 0.17f, 0.11f}) {
+        cam->zoom = zoom;
+        cam->gameObject()->setPosition({250 + 37 * zoom, 100 - 23 * zoom, -10}); // off the tiles' grid
+        engine.runFrame();
+        FramePixels frame;
+        ASSERT_TRUE(readFrame(engine.backend(), frame, err)) << err;
+        int blue = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const auto p = frame.at(x, y);
+                if (p.b > p.r + 10) {
+                    if (blue++ == 0) firstX = x, firstY = y;
+                }
+            }
+        EXPECT_EQ(blue, 0) << screen.w << "x" << screen.h << " at zoom " << zoom << ": " << blue
+                           << " pixels of backdrop through the ground, the first at " << firstX << ", " << firstY;
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    resetClassWideState();
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, VillageGround,
+                         ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}, Screen{844, 390}),
+                         [](const ::testing::TestParamInfo<Screen>& p) {
+                             return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
+                         });
 
 } // namespace
 } // namespace castra

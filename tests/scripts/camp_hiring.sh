@@ -40,7 +40,7 @@ set BuildingCreator.nBuildingsCaval 1
 call MainMenu.OnShopArmy
 frames 2
 # page 2 (cavalry, turtle): the right arrow, then the cavalry's button
-tap 1158 440
+tap 1120 440
 tap 465 590
 frames 2
 dump $WORK/tapped.json

@@ -64,9 +64,9 @@ set Stats.gold 2000
 set Manager.tLegion 1
 frames 2
 SCRIPT
-# The map hands over to the village half a second after the program's start; the village has
+# The map hands over to the village two seconds after it starts (the march); the village has
 # no artillery to place, so the advice before the attack follows at once.
-case_ attack_advice sc1 "['LegatusAttack']" $STAY TopManager.Scene2 140 "seconds 1" <<SCRIPT
+case_ attack_advice sc1 "['LegatusAttack']" $STAY TopManager.Scene2 140 "seconds 3" <<SCRIPT
 set TopManager.step 30
 frames 1
 set Stats.gold 2000
@@ -75,7 +75,7 @@ frames 2
 SCRIPT
 # The shop's button closes every advice and the exit dialog with it: the advice to attack,
 # which it does not close, comes back all the same.
-case_ attack_advice_shop sc1 "['LegatusAttack']" MainMenu.OnShop TopManager.Scene2 140 "seconds 1" <<SCRIPT
+case_ attack_advice_shop sc1 "['LegatusAttack']" MainMenu.OnShop TopManager.Scene2 140 "seconds 3" <<SCRIPT
 set TopManager.step 30
 frames 1
 set Stats.gold 2000

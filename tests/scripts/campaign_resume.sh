@@ -49,7 +49,7 @@ run again
 cat > "$WORK/away.txt" <<SCRIPT
 seconds 5
 call TopManager.Scene2
-seconds 1
+seconds 3
 dump $WORK/away.json
 pause
 SCRIPT
@@ -70,7 +70,7 @@ run back
 cat > "$WORK/won.txt" <<SCRIPT
 frames 3
 call TopManager.Scene2
-seconds 1
+seconds 3
 call TopManager.CloseLegatusAttack1
 set BuildingCreator.nBuildingsGhouse1Destroyed 2
 set BuildingCreator.nBuildingsDestroyed 12

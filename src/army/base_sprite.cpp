@@ -389,7 +389,7 @@ void BaseSprite::leaveByTheExit() {
 // The retreat, on every frame once the figure heads for the exit (a re-planning frame comes
 // only now and then, and between two of them a soldier would walk past the exit into the sea
 // just beyond it): it leaves as soon as it is there, and keeps its heading on the exit, unless
-// an obstacle is steering it round. It turns only once its heading is more than 30 degrees off,
+// an obstacle has turned it away. It turns only once its heading is more than 30 degrees off,
 // so that it does not waver between two directions on every frame. True when it has left.
 bool BaseSprite::homeward() {
     if (aimx != kVillageExitX || aimy != kVillageExitY || !isMoving) return false;
@@ -397,7 +397,8 @@ bool BaseSprite::homeward() {
         leaveByTheExit();
         return true;
     }
-    if (naction2 > 0 || naction > 0) return false;
+    if (detour_ > 0) --detour_;
+    if (naction2 > 0 || naction > 0 || detour_ > 0) return false;
     const Vec2 p = pos();
     const double bearing =
         std::atan2(static_cast<double>(kVillageExitY) - p.y, static_cast<double>(kVillageExitX) - p.x);
@@ -582,6 +583,9 @@ void BaseSprite::onContact(const Collision& c, Contact kind) {
     playWalk();
     if (!begin) stepOnce(speed);
     naction = 3;
+    // On the way home a soldier turned away by a house walks off on its new heading for a while
+    // before it heads for the exit again, or it would press against the house for good.
+    if (step == 160 && type <= 9) detour_ = kDetourFrames;
 }
 
 CASTRA_REGISTER_COMPONENT(BaseSprite)

@@ -111,6 +111,9 @@ class BaseSprite : public Behaviour {
     long spawnFrame_ = 0;
     bool initialised_ = false;
     bool gone_ = false; // counted out and destroyed: nothing may count it again
+    // Frames the retreat keeps the heading an obstacle gave, before steering for the exit again.
+    static constexpr int32_t kDetourFrames = 50;
+    int32_t detour_ = 0;
 };
 
 } // namespace castra

@@ -567,6 +567,30 @@ TEST_F(Figures, TheVillageRetreatLeavesByTheExitNotThroughTheSea) {
     EXPECT_EQ(M::nRSoldier1Killed, 0);
 }
 
+// A house between a retreating soldier and the exit turns it away; it walks off on its new
+// heading for a while before it heads for the exit again, so it gets round the house instead of
+// pressing against it until the battle's results.
+TEST_F(Figures, OnTheWayHomeASoldierGetsRoundAHouseInItsWay) {
+    TopManagerState::step = 160;
+    // The house's contact shape spans x -1537 to -1299 and y -1226 to -1000: a soldier east of
+    // it heads west for the exit, right into it.
+    ASSERT_NE(world.scene().Instantiate("GallicHouse0", {-1600, -1250, -1}), nullptr);
+    int home = 0;
+    for (float y : {-1150.0f, -1113.0f, -1080.0f, -1040.0f}) {
+        BaseSprite* f = roman(-1000, y);
+        f->ndelay = 0, f->ndelay2 = 0;
+        f->isMoving = true;
+        f->aimx = BaseSprite::kVillageExitX, f->aimy = BaseSprite::kVillageExitY;
+        M::RomanSoldiers = {ObjRef(f->gameObject())};
+        ObjRef ref = f->gameObject();
+        for (int frame = 0; frame < 3000 && ref && !ref->destroyPending(); ++frame)
+            world.frames(1);
+        home += M::RomanSoldiers.empty();
+        world.frames(1);
+    }
+    EXPECT_EQ(home, 4) << "soldiers left pressing against the house";
+}
+
 // ---- Dying
 
 TEST_F(Figures, TheDeadLeaveTheirListAndAreCountedWhenTheClipEnds) {

@@ -1,5 +1,7 @@
 #include "camp/footprint.h"
 
+#include <vector>
+
 #include "camp/building_selector.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -111,12 +113,18 @@ void FootprintPart::OnCollisionExit(const Collision& c) {
     if (GrassCollider* g = owner(); g && !sameFootprint(c)) g->OnCollisionExit(c);
 }
 
-// The ground of a standing building chooses the building, as a tap on the building would.
-// A construction site's ground chooses nothing: its building is not there yet.
+// A tap on the ground of a building is a tap on the building: it chooses a standing building
+// again, and during a battle it orders an engine's shot. A construction site's ground chooses
+// nothing: its building is not there yet, and the site itself hears no taps.
 void FootprintPart::OnTap() {
     GrassCollider* g = owner();
-    if (!g || !g->gameObject()->parent()) return;
-    if (auto* sel = g->gameObject()->parent()->GetComponent<BuildingSelector>()) sel->ReSelect();
+    GameObject* building = g ? g->gameObject()->parent() : nullptr;
+    if (!building) return;
+    std::vector<Behaviour*> hearing; // read first: a tap may add components
+    for (auto& c : building->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) hearing.push_back(b);
+    for (Behaviour* b : hearing)
+        b->OnTap();
 }
 
 void showSpritesUnder(GameObject* root, bool shown) {

@@ -1,8 +1,12 @@
 #include "combat/artillery.h"
 
+#include <vector>
+
 #include "camp/building_creator.h"
+#include "camp/building_selector.h"
 #include "combat/building_details.h"
 #include "combat/tally.h"
+#include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
@@ -79,6 +83,43 @@ void ArtilleryPiece::FixedUpdate() {
     ++CombatTally::shots;
 }
 
+// ---- the tap area
+
+void EngineTapArea::describe(Fields&) {}
+
+ArtilleryPiece* EngineTapArea::engine() {
+    if (!engine_)
+        if (GameObject* p = gameObject()->parent()) engine_ = p->GetComponent<ArtilleryPiece>();
+    return engine_.get();
+}
+
+bool EngineTapArea::listening() {
+    ArtilleryPiece* e = engine();
+    if (!e || !ArtilleryPiece::battleUnderWay(TopManagerState::step)) return false;
+    GameObject* o = e->gameObject();
+    if (auto* sel = o->GetComponent<BuildingSelector>(); sel && sel->isSelected) return false; // on the pad
+    auto* d = o->GetComponent<BuildingDetails>();
+    return !d || (d->registered() && !d->dying && BuildingCreatorState::buildingstate[d->nBuildings] >= 1);
+}
+
+void EngineTapArea::Update() {
+    const bool on = listening();
+    if (auto* c = gameObject()->GetComponent<Collider>(); c && c->isEnabled() != on) c->setEnabled(on);
+}
+
+// A tap on the area is a tap on the engine, whatever it does then (a frame on which a battle
+// has just ended can still find the area on: the engine is then chosen again, as it would be).
+void EngineTapArea::OnTap() {
+    ArtilleryPiece* e = engine();
+    if (!e) return;
+    std::vector<Behaviour*> hearing; // read first: a tap may add components
+    for (auto& c : e->gameObject()->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) hearing.push_back(b);
+    for (Behaviour* b : hearing)
+        b->OnTap();
+}
+
+CASTRA_REGISTER_COMPONENT(EngineTapArea)
 CASTRA_REGISTER_COMPONENT(Onager)
 CASTRA_REGISTER_COMPONENT(Ballista)
 

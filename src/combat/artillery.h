@@ -46,6 +46,27 @@ class ArtilleryPiece : public Behaviour {
     bool noted_ = false;
 };
 
+// On a child of each engine: a shape over the engine's whole picture, in front of its footprint
+// and of the figures around it. During a battle a tap anywhere on the picture is a tap on the
+// engine (the footprint's rows drawn over its lower half and the raiders at it would take it
+// otherwise). Outside a battle, and while the engine is on the pad or dying, it is switched
+// off and the ground, the figures and the buildings take their own taps as before.
+class EngineTapArea : public Behaviour {
+    CASTRA_COMPONENT(EngineTapArea)
+  public:
+    void describe(Fields& f) override;
+    void Update() override;
+    void OnTap() override;
+
+    // The engine this area belongs to (its parent), or null.
+    ArtilleryPiece* engine();
+    // Whether the area takes taps now.
+    bool listening();
+
+  private:
+    Ref<ArtilleryPiece> engine_;
+};
+
 class Onager : public ArtilleryPiece {
     CASTRA_COMPONENT(Onager)
   public:

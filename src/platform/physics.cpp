@@ -14,11 +14,11 @@ namespace castra {
 
 namespace {
 constexpr int kLayers = static_cast<int>(Layer::Count);
-const char* const kLayerNames[kLayers] = {"Default", "Figure", "Footprint", "Obstacle", "Projectile", "Building", "Edge"};
+const char* const kLayerNames[kLayers] = {"Default", "Figure", "Footprint", "Obstacle", "Projectile", "Building", "Edge", "Tap"};
 
 // Who touches whom. Figures never touch footprints; footprints touch only footprints and
 // obstacles; obstacles (ground no building may stand on: walls, shore, sea) touch only
-// footprints; projectiles touch only figures and buildings.
+// footprints; projectiles touch only figures and buildings; tap shapes touch nothing.
 struct LayerMatrix {
     bool m[kLayers][kLayers];
     LayerMatrix() {
@@ -32,6 +32,7 @@ struct LayerMatrix {
             set(Layer::Footprint, Layer(i), false);
             set(Layer::Obstacle, Layer(i), false);
             set(Layer::Projectile, Layer(i), false);
+            set(Layer::Tap, Layer(i), false);
         }
         set(Layer::Footprint, Layer::Footprint, true);
         set(Layer::Footprint, Layer::Obstacle, true);

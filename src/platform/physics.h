@@ -14,8 +14,8 @@
 
 namespace castra {
 
-// Who touches whom is decided by layer.
-enum class Layer : int { Default = 0, Figure, Footprint, Obstacle, Projectile, Building, Edge, Count };
+// Who touches whom is decided by layer (Tap: shapes that only take taps, and touch nothing).
+enum class Layer : int { Default = 0, Figure, Footprint, Obstacle, Projectile, Building, Edge, Tap, Count };
 bool layerFromName(const std::string& name, Layer& out);
 const char* layerName(Layer l);
 

@@ -282,5 +282,48 @@ TEST_F(CampTest, DuringARaidATapOnAnEngineShootsAndHidesTheHintInsteadOfChoosing
     EXPECT_FALSE(onager->GetComponent<Onager>()->shooting);
 }
 
+// During a battle a tap anywhere on an engine's picture is a tap on the engine: on the rows of
+// its footprint drawn over its lower half, on the part of the picture beyond its contact shape,
+// and on a raider standing in front of it. Outside a battle those places take their own taps.
+TEST_F(CampTest, DuringABattleATapAnywhereOnAnEnginesPictureShoots) {
+    load();
+    place(3);
+    GameObject* onager = scene().FindWithTag("doneOnager");
+    ASSERT_NE(onager, nullptr);
+    auto* engine = onager->GetComponent<Onager>();
+    const Vec3 p = onager->position();
+    GameObject* g = scene().Instantiate("GSoldier1a", {p.x + 60, p.y + 120, figure::depthOf(p.y + 120)});
+    ASSERT_NE(g, nullptr);
+    auto* raider = g->GetComponent<BaseSprite>();
+    raider->type = ManagerState::GSOLDIER1;
+    raider->ndelay = 1000000; // it stands at the engine
+    struct Case {
+        const char* what;
+        float dx, dy;
+        const char* outside; // what takes the tap outside a battle
+    } cases[] = {
+        {"a row of its footprint in front of it", -40, 0, "collider"},
+        {"its picture beyond its contact shape", 215, 120, ""},
+        {"a raider standing in front of it", 60, 135, "collider"},
+    };
+    for (const Case& c : cases) {
+        TopManagerState::step = 10;
+        world.frames(40); // the last shot has left
+        ASSERT_FALSE(engine->shooting) << c.what;
+        tapWorld(p.x + c.dx, p.y + c.dy);
+        world.frames(1);
+        EXPECT_TRUE(engine->shooting) << c.what;
+        EXPECT_FALSE(active("BuildingConfirmation")) << c.what;
+    }
+    world.frames(40);
+    TopManagerState::step = 30;
+    world.frames(1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(tapWorld(p.x + c.dx, p.y + c.dy), c.outside) << c.what;
+        world.frames(1);
+        EXPECT_FALSE(engine->shooting) << c.what;
+    }
+}
+
 } // namespace
 } // namespace castra::test

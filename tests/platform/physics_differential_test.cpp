@@ -244,7 +244,7 @@ SideBySide runSideBySide(uint64_t seed, int steps) {
             s.offsetX = rnd.Range(-50.0f, 50.0f);
             s.offsetY = rnd.Range(-50.0f, 50.0f);
         }
-        s.layer = Layer(rnd.Range(0, int(Layer::Count)));
+        s.layer = Layer(rnd.Range(0, int(Layer::Tap))); // the layers that touch something
         Thing t;
         t.at = {rnd.Range(-1200.0f, 1200.0f), rnd.Range(-900.0f, 900.0f)};
         // Most move; a few stand still for the whole run.

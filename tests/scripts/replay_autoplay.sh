@@ -8,7 +8,9 @@ source "$(dirname "$0")/replay_lib.bash"
 # The campaign autoplay of two turns, the application in the background three times (as the
 # game plays today: while the camp is built, in the first raid and in the first village),
 # replayed in a fresh data folder without the autoplayer: every hash checked, the end's too.
-record auto --autoplay --turns 2 --pause-at 900:120 --pause-at 17000:45 --pause-at 30000:30
+# (A seed whose two turns are both played to the end, with the raid and the village battle
+# under way at those frames.)
+record auto --seed 3 --autoplay --turns 2 --pause-at 900:120 --pause-at 17000:45 --pause-at 30000:30
 grep -q '^  outcome: 2 of 2 turns completed' "$WORK/auto.out" || fail "the autoplay did not play two turns: $(tail -3 "$WORK/auto.out")"
 read -r frames acts hashes pauses <<< "$(python3 - "$WORK/auto.rec" <<'PY'
 import json, sys

@@ -19,6 +19,8 @@ using BC = BuildingCreatorState;
 
 constexpr float kFireZ = -3.5f;
 constexpr float kRuinZ = -1.0f;
+constexpr float kDyingEngineZ = -1.3f; // in front of the figures (about -1.15)
+constexpr Colour kDyingEngineColour{0.62f, 0.46f, 0.38f, 1};
 
 bool isHouse(int32_t kind) {
     return kind >= 0 && kind <= 2;
@@ -109,13 +111,15 @@ void BuildingDetails::Update() {
     if (auto* sel = gameObject()->GetComponent<BuildingSelector>(); sel && sel->isSelected) return;
     if (state() == -10) return;
 
-    // An engine is gone, and counted, once its dying clip has run to its end.
+    // An engine is gone, and counted, once its dying clip has run to its end; its wreck stays.
     if (buildingIndex >= 3 && dying) {
         Animator* a = clips();
         if (!a || !a->IsPlaying("Die")) {
             ++BC::nBuildingsDestroyed;
             ++CombatTally::enginesLost;
+            leaveWreck();
             Destroy(gameObject());
+            return;
         }
     }
 
@@ -230,10 +234,30 @@ void BuildingDetails::fallIntoRuin() {
     Destroy(self);
 }
 
+// The wreck of an engine keeps its footprint until the camp is cleared, as a house's ruin does,
+// so the player sees where it stood and what became of it. It is only to be seen: the entry
+// stays the engine's, at -1.
+void BuildingDetails::leaveWreck() {
+    if (Destroyed.empty()) return; // an engine without a wreck just goes
+    GameObject* self = gameObject();
+    const Vec3 at = self->position();
+    GameObject* wreck = Instantiate(Destroyed, {at.x, at.y, kRuinZ});
+    if (!wreck) return note("could not leave its wreck");
+    for (GameObject* c : self->children())
+        if (c->tag == "Grass" && !c->destroyPending()) {
+            c->setParent(wreck);
+            break;
+        }
+}
+
 void BuildingDetails::startDying() {
     if (state() < 0) return;
     setState(-1);
     dying = true;
+    // Drawn in front of the raiders hacking at it, darkened, so that its fall is seen.
+    GameObject* self = gameObject();
+    self->setZ(kDyingEngineZ);
+    if (auto* sp = self->GetComponent<Sprite>()) sp->colour = kDyingEngineColour;
     Animator* a = clips();
     if (!a || !a->hasClip("Die"))
         note("has no \"Die\" clip: it goes at once");
@@ -254,6 +278,12 @@ void BuildingDetails::cleanFiresAndAshes() {
     cleaned = true;
 }
 
+void EngineWreck::Update() {
+    const int32_t step = TopManagerState::step;
+    if (step >= 25 && step <= 30 && !gameObject()->destroyPending()) Destroy(gameObject());
+}
+
 CASTRA_REGISTER_COMPONENT(BuildingDetails)
+CASTRA_REGISTER_COMPONENT(EngineWreck)
 
 } // namespace castra

@@ -44,7 +44,7 @@ class BuildingDetails : public Behaviour, public BuildingDetailsState {
     int32_t strength = 50;     // current strength
     int32_t strength1 = 50;    // strength when placed
     PrefabRef FireBig, FireSmall;
-    PrefabRef Destroyed; // the ruin of a destroyed house
+    PrefabRef Destroyed; // the ruin of a destroyed house, the wreck of an engine
     std::vector<ObjRef> fires = std::vector<ObjRef>(static_cast<size_t>(maxFires));
     int32_t nfire = 0;
     bool dying = false;
@@ -58,11 +58,21 @@ class BuildingDetails : public Behaviour, public BuildingDetailsState {
     void putOutFires();
     void fallIntoRuin();
     void startDying();
+    void leaveWreck();
     bool lightFire(); // false when no fire could be lit
     Animator* clips();
     void note(const char* what);
 
     bool noted_ = false; // a missing template or clip is logged once
+};
+
+// What is left of a felled engine where it stood, with its footprint: only to be seen. It goes
+// with the ruins when the camp is cleared after the raid.
+class EngineWreck : public Behaviour {
+    CASTRA_COMPONENT(EngineWreck)
+  public:
+    void describe(Fields&) override {}
+    void Update() override;
 };
 
 } // namespace castra

@@ -320,14 +320,18 @@ TEST_F(Battlefield, ABuildingOnThePadIsOutsideTheRegistryAndTakesNoDamage) {
 
 // ---- artillery dies through its clip
 
+// The player sees an engine fall: while its clip plays it is drawn darkened in front of the
+// raiders hacking at it, and it leaves its wreck, with its footprint, until the camp is cleared.
 TEST_F(Battlefield, AnEngineAtZeroDiesThroughItsClipAndCountsWhenTheClipEnds) {
     for (auto [prefab, kind] : {std::pair{"Onager", 3}, {"Ballista", 4}}) {
         SCOPED_TRACE(prefab);
         resetClassWideState();
         world.empty("sc1");
         TopManagerState::step = 10;
-        GameObject* e = building(prefab, kind, 300);
-        ObjRef ref = e;
+        GameObject* e = building(prefab, kind, 300, {700, 400, -1});
+        GameObject* grass = scene().Instantiate("Grass3x", {692, 393, -2.9f});
+        grass->setParent(e);
+        ObjRef ref = e, grassRef = grass;
         BuildingDetails* d = details(e);
         Animator* a = e->GetComponent<Animator>();
         world.frames(1);
@@ -339,6 +343,8 @@ TEST_F(Battlefield, AnEngineAtZeroDiesThroughItsClipAndCountsWhenTheClipEnds) {
         EXPECT_EQ(B::buildingstate[0], -1);
         EXPECT_TRUE(d->dying);
         EXPECT_TRUE(a->IsPlaying("Die"));
+        EXPECT_LT(e->position().z, figure::depthOf(-3000)) << "not drawn in front of the figures";
+        EXPECT_LT(e->GetComponent<Sprite>()->colour.g, 1) << "not darkened";
         EXPECT_EQ(kind == 3 ? B::nOnager : B::nBallista, 0);
         EXPECT_EQ(B::nBuildingsDestroyed, 0);
         int frames = 1;
@@ -349,10 +355,22 @@ TEST_F(Battlefield, AnEngineAtZeroDiesThroughItsClipAndCountsWhenTheClipEnds) {
         }
         EXPECT_FALSE(ref);
         EXPECT_EQ(B::nBuildingsDestroyed, 1);
-        EXPECT_GE(frames, 30) << "the clip runs about 0.67 s";
+        EXPECT_GE(frames, 55) << "the clip runs about a second";
         EXPECT_EQ(B::buildingstate[0], -1);
         // Further loss on a dying engine takes nothing more.
         EXPECT_EQ(kind == 3 ? B::nOnager : B::nBallista, 0);
+
+        GameObject* wreck = first(std::string(prefab) + "Wreck");
+        ASSERT_NE(wreck, nullptr) << "it left no wreck";
+        EXPECT_EQ(wreck->position().x, 700);
+        EXPECT_EQ(wreck->position().y, 400);
+        ASSERT_TRUE(grassRef) << "its footprint went with it";
+        EXPECT_EQ(grass->parent(), wreck);
+        TopManagerState::step = 25;
+        world.frames(2);
+        EXPECT_EQ(first(std::string(prefab) + "Wreck"), nullptr) << "the clearing left the wreck";
+        EXPECT_FALSE(grassRef);
+        EXPECT_EQ(B::buildingstate[0], -1) << "the entry stays the engine's";
     }
 }
 

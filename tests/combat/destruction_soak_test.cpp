@@ -122,7 +122,8 @@ std::string checkCleared(Scene& scene) {
     std::ostringstream out;
     auto m = carriers(scene);
     for (auto& o : scene.objects())
-        if (!o->destroyPending() && (o->name == "FireSmall" || o->name == "FireBig" || isRuin(o.get())))
+        if (!o->destroyPending() && (o->name == "FireSmall" || o->name == "FireBig" || isRuin(o.get()) ||
+                                     o->name.ends_with("Wreck")))
             out << o->name << " left\n";
     for (int e = 0; e < B::nBuildings; ++e) {
         const int state = B::buildingstate[e];

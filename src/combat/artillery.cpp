@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "camp/building_creator.h"
-#include "camp/building_selector.h"
 #include "combat/building_details.h"
 #include "combat/tally.h"
 #include "platform/physics.h"
@@ -96,9 +95,9 @@ ArtilleryPiece* EngineTapArea::engine() {
 bool EngineTapArea::listening() {
     ArtilleryPiece* e = engine();
     if (!e || !ArtilleryPiece::battleUnderWay(TopManagerState::step)) return false;
-    GameObject* o = e->gameObject();
-    if (auto* sel = o->GetComponent<BuildingSelector>(); sel && sel->isSelected) return false; // on the pad
-    auto* d = o->GetComponent<BuildingDetails>();
+    // Standing in the registry: not on the pad (where a new one is not registered yet, and none
+    // is chosen again during a battle), not dying.
+    auto* d = e->gameObject()->GetComponent<BuildingDetails>();
     return !d || (d->registered() && !d->dying && BuildingCreatorState::buildingstate[d->nBuildings] >= 1);
 }
 

@@ -12,14 +12,12 @@
 #include "platform/record.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "support/fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace castra;
-    static const std::string path = "/tmp/castra-fuzz-record-" + std::to_string(::getpid()) + ".rec";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    // In a folder of the process's own, removed when it ends.
+    const std::string path = fuzz::writeInput("input.rec", data, size);
     Record record;
     std::string error;
     if (loadRecord(path, record, error) && record.frames.size() <= 200) {

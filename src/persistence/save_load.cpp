@@ -16,6 +16,7 @@ void SaveLoad::describe(Fields& f) {
     f.handler("SaveGame", [this] { SaveGame(); });
     f.handler("LoadGame", [this] { LoadGame(); });
     f.handler("loadPP", [this] { loadPP(); });
+    f.handler("closePP", [this] { closePP(); });
 }
 
 void SaveLoad::Start() {
@@ -93,12 +94,16 @@ std::string readSetting(const std::string& settingsFile, const std::string& key)
 }
 
 void SaveLoad::loadPP() {
-    std::string url = readSetting(engine().contentPath("settings.txt"), "privacy_url");
-    if (url.empty()) {
-        debugLog("No privacy address is set (privacy_url in content/settings.txt)");
+    if (GameObject* notice = scene().FindAny("PrivacyNotice")) {
+        notice->SetActive(true);
         return;
     }
-    device().OpenURL(url); // refuses anything but http and https
+    // A scene without the notice: its first sentence on the message line.
+    if (Stats* s = StatsObjCo.get()) s->message(gameText("privacy.short"));
+}
+
+void SaveLoad::closePP() {
+    if (GameObject* notice = scene().FindAny("PrivacyNotice")) notice->SetActive(false);
 }
 
 CASTRA_REGISTER_COMPONENT(SaveLoad)

@@ -26,8 +26,11 @@ public:
     // True when a save now would hold the finished state of the scene.
     bool readyToSave() const;
     void LoadGame();
-    // Opens the privacy document (the address is a setting in content/settings.txt).
+    // Shows the privacy notice (the object "PrivacyNotice" of the options tab): the game collects
+    // nothing, and the notice says so. No web address is opened.
     void loadPP();
+    // Closes it again.
+    void closePP();
 
     std::string filePath;
     std::string fileName = "LegatusSave";

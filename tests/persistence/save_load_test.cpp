@@ -154,17 +154,40 @@ TEST_F(SaveLoadTest, TheReasonShownForEachKindOfFailure) {
     }
 }
 
-TEST_F(SaveLoadTest, APrivacyAddressThatIsNotAWebAddressIsNotOpened) {
-    EXPECT_TRUE(Device::isWebAddress("https://castra-game.example/privacy"));
+TEST_F(SaveLoadTest, OnlyWebAddressesAreOpened) {
+    EXPECT_TRUE(Device::isWebAddress("https://castra.example/about"));
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "ftp://x", ""})
         EXPECT_FALSE(Device::isWebAddress(bad)) << bad;
-    startCamp();
-    auto* sl = world.scene().Find("SaveLoad")->GetComponent<SaveLoad>();
-    std::vector<std::string> opened;
-    world.e().device().setUrlOpener([&](const std::string& u) { opened.push_back(u); });
-    sl->loadPP();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+}
+
+// The privacy button of the options tab shows the notice the game ships (it collects nothing)
+// and opens no web address; the notice closes again. In both languages.
+TEST_F(SaveLoadTest, ThePrivacyButtonShowsTheNoticeAndOpensNoAddress) {
+    for (const auto lang : {SystemLanguage::English, SystemLanguage::French}) {
+        resetClassWideState();
+        SaveLoadState::gameLoaded = true; // the saved game is not this test's business
+        world.e().device().setSystemLanguage(lang);
+        std::vector<std::string> opened;
+        world.e().device().setUrlOpener([&](const std::string& u) { opened.push_back(u); });
+        std::string err;
+        ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+        world.frames(2);
+        GameObject* notice = world.scene().FindAny("PrivacyNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->activeSelf());
+        auto* button = world.scene().FindAny("PrivacyBt")->GetComponent<Button>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->onClick, "SaveLoad.loadPP");
+        EXPECT_TRUE(button->press());
+        EXPECT_TRUE(notice->activeSelf());
+        const std::string& text = world.scene().FindAny("PrivacyText")->GetComponent<Label>()->text;
+        EXPECT_NE(text.find(lang == SystemLanguage::French ? "ne recueille rien" : "collects nothing"), std::string::npos)
+            << text;
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(world.scene().FindAny("PrivacyClose")->GetComponent<Button>()->press());
+        EXPECT_FALSE(notice->activeSelf());
+    }
+    world.e().device().setSystemLanguage(SystemLanguage::English);
 }
 
 } // namespace

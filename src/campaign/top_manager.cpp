@@ -602,12 +602,11 @@ void TopManager::CloseResult() {
 // Leaving for the map: the standing camp buildings are what the camp is rebuilt from on return
 // and what a save made in the village keeps.
 void TopManager::Scene2() {
-    // Only the advice to attack leads the army off, and only an army that can go: no empty
-    // army, and no building left on the pad (its price would be spent and the building left
-    // behind, for the snapshot holds only what stands in the registry).
+    // Only the advice to attack leads the army off (after a lost war its button does nothing),
+    // and never with a building left on the pad: its price would be spent and the building
+    // left behind, for the snapshot holds only what stands in the registry.
     if (step != 99 || loading) return;
     if (padBusy()) return tell("camp.placeFirst");
-    if (armyInTheField() == 0) return tell("campaign.noArmy");
     takeCampSnapshotForMap(); // raises `loading` too
     LoadScene("mapempty");
 }
@@ -641,7 +640,7 @@ bool TopManager::padBusy() {
 void TopManager::dimAttackButton() {
     GameObject* d = LegatusAttack.get();
     if (!d || !d->activeSelf()) return;
-    const bool refused = padBusy() || armyInTheField() == 0;
+    const bool refused = padBusy();
     std::vector<GameObject*> stack{d};
     while (!stack.empty()) {
         GameObject* o = stack.back();

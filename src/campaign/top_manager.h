@@ -121,8 +121,8 @@ private:
     void bringBackHidden();
     // A building is on the pad, chosen again or being removed.
     bool padBusy();
-    // The button of the advice to attack is dimmed while it cannot lead the army off (a
-    // building on the pad, or no soldier); pressed, it says why.
+    // The button of the advice to attack is dimmed while a building is on the pad; pressed, it
+    // says why.
     void dimAttackButton();
     void tell(const char* key);
     // Gold a cancel of the building on the pad would give back.

@@ -1,7 +1,8 @@
 # The advice to attack and the lost war: the lost war is the one dialog shown even when it comes
-# under the advice to attack; the attack's button takes neither an empty army nor leaves a
-# building on the pad behind (dimmed, it says why); and a building on the pad is not spent yet,
-# so buying one never loses the war while a cancel would give its price back.
+# under the advice to attack, and the attack's button no longer takes the empty army off; the
+# attack's button never leaves a building on the pad behind (dimmed, it says why); and a
+# building on the pad is not spent yet, so buying one never loses the war while a cancel would
+# give its price back.
 source "$(dirname "$0")/lib.bash"
 
 cw() { json "$1" "d['classWide']['$2']"; }
@@ -39,7 +40,7 @@ run a
   fail "the attack's button acted after the war was lost: $(scene "$WORK/a2.json") $(cw "$WORK/a2.json" TopManager.step)"
 [ "$(cw "$WORK/a3.json" TopManager.step)" = -9 ] || fail "the lost war's button did not start over"
 
-# ---- the attack's button while a building is on the pad, and with no soldier
+# ---- the attack's button while a building is on the pad
 cat > "$WORK/b.txt" <<SCRIPT
 $ADVICE
 dump $WORK/b0.json
@@ -53,15 +54,6 @@ dump $WORK/b2.json
 call BuildingCreator.Cancel
 seconds 0.5
 dump $WORK/b3.json
-set Manager.tLegion 0
-frames 1
-dump $WORK/b4.json
-call TopManager.Scene2
-frames 2
-dump $WORK/b5.json
-set Manager.tLegion 1
-frames 1
-dump $WORK/b6.json
 call TopManager.Scene2
 frames 1
 dump $WORK/b7.json
@@ -73,10 +65,6 @@ run b
 [ "$(said "$WORK/b2.json")" = "Place or cancel the building on the pad first." ] || fail "no word why: $(said "$WORK/b2.json")"
 [ "$(cw "$WORK/b3.json" Stats.gold)" = 5000.0 ] || fail "the cancel did not give the price back: $(cw "$WORK/b3.json" Stats.gold)"
 [ "$(dimmed "$WORK/b3.json")" = False ] || fail "the attack's button stays dimmed once the pad is empty"
-[ "$(dimmed "$WORK/b4.json")" = True ] || fail "the attack's button is not dimmed with no soldier"
-[ "$(scene "$WORK/b5.json")" = sc1 ] || fail "an empty army left for the village"
-[ "$(said "$WORK/b5.json")" = "Hire soldiers first: there is no army to lead to the village." ] || fail "no word why: $(said "$WORK/b5.json")"
-[ "$(dimmed "$WORK/b6.json")" = False ] || fail "the attack's button stays dimmed with a soldier again"
 [ "$(scene "$WORK/b7.json")" = mapempty ] || fail "the army did not leave: $(scene "$WORK/b7.json")"
 
 # ---- no soldier and little gold: a piece bought and still on the pad could be cancelled for

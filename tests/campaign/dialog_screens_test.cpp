@@ -136,6 +136,9 @@ struct Screen {
     int w, h;
 };
 
+void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::string>& free,
+                   const std::set<std::string>& onRim, const Screen& screen, const std::string& file);
+
 class DialogScreens : public ::testing::TestWithParam<std::tuple<const char*, const char*, Screen>> {};
 
 TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
@@ -173,7 +176,7 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
     fs::create_directories(folder);
     const std::vector<GameObject*> dialogs = directorDialogs(*director);
     std::set<GameObject*> pictured;
-    const float k = Widget::uiScale(static_cast<float>(screen.w), static_cast<float>(screen.h));
+    const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
 
     for (const Shown& s : village ? villageDialogs() : campDialogs()) {
         for (GameObject* d : dialogs) d->SetActive(false);
@@ -200,8 +203,8 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
         // Every label of the dialog holds its text, wrapped to its width, inside its box.
         for (Label* l : dialog->GetComponentsInChildren<Label>()) {
             if (l->text.find_first_not_of(' ') == std::string::npos) continue;
-            const Rect r = l->screenRect(static_cast<float>(screen.w), static_cast<float>(screen.h));
-            const int size = std::clamp(static_cast<int>(std::lround(l->fontSize * k)), 6, 160);
+            const Rect r = l->screenRect(sw, sh);
+            const int size = std::clamp(static_cast<int>(std::lround(l->textPixels(sw, sh))), 6, 160);
             TTF_Font* f = measure.font(size);
             ASSERT_TRUE(f) << TTF_GetError();
             SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(f, l->text.c_str(), SDL_Color{0, 0, 0, 255},
@@ -211,6 +214,13 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
             EXPECT_LE(drawn->h, std::lround(r.h)) << file << ": " << l->gameObject()->name << " spills out of its box ("
                                                   << drawn->h << " px of text for " << r.h << "): \"" << l->text << "\"";
             SDL_FreeSurface(drawn);
+        }
+        // Every widget on the dialog's parchment, clear of its rim ("Victory!" at the top of the
+        // results); its buttons may sit on the rim, inside the picture.
+        if (auto* panel = dialog->GetComponent<Panel>()) {
+            std::set<std::string> buttons;
+            for (Button* b : dialog->GetComponentsInChildren<Button>()) buttons.insert(b->gameObject()->name);
+            widgetsInside(dialog, panel, {}, buttons, screen, file);
         }
     }
     for (GameObject* d : dialogs) EXPECT_TRUE(pictured.count(d)) << d->name << " of " << sceneName << " has no picture";
@@ -222,7 +232,7 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, DialogScreens,
     ::testing::Combine(::testing::Values("sc1", "sc2"), ::testing::Values("en", "fr"),
-                       ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768})),
+                       ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}, Screen{844, 390})),
     [](const ::testing::TestParamInfo<std::tuple<const char*, const char*, Screen>>& p) {
         const Screen& s = std::get<2>(p.param);
         return std::string(std::get<0>(p.param)) + "_" + std::get<1>(p.param) + "_" + std::to_string(s.w) + "x" +

@@ -689,6 +689,27 @@ async function phone(base) {
         `${idle.drawnOfLast} of the last ${idle.measured} frames drawn, work ${idle.meanMs} ms`);
     }
     figures['idle.frameStats'] = idle;
+    // With the music off and nothing else playing, the browser's audio rests too.
+    const audioOn = await page.evaluate(() => window.castraAudioState());
+    await page.evaluate(() => window.castraCommand('call Settings.MusicOff'));
+    // The music fades out over a hundred frames first.
+    let audioOff = null;
+    for (let t = 0; t < 40 && audioOff !== 'suspended'; ++t) {
+      await page.waitForTimeout(500);
+      audioOff = await page.evaluate(() => window.castraAudioState());
+    }
+    const cpu2 = browserCpuSeconds(), t2 = Date.now();
+    await page.waitForTimeout(5000);
+    const cpu3 = browserCpuSeconds(), t3 = Date.now();
+    if (cpu2 !== null) {
+      const share = (cpu3 - cpu2) / ((t3 - t2) / 1000);
+      figures['idle.musicOff.cpuShareOfCore'] = Number(share.toFixed(3));
+      console.log(`     idle camp, music off: ${(share * 100).toFixed(1)} % of a core (audio ${audioOn} -> ${audioOff})`);
+    }
+    check(audioOn === 'running' && audioOff === 'suspended', `with the music off and nothing playing the audio rests (${audioOn} -> ${audioOff})`);
+    await page.evaluate(() => window.castraCommand('call Settings.MusicOn'));
+    await page.waitForTimeout(300);
+    check(await page.evaluate(() => window.castraAudioState()) === 'running', 'the music back on wakes the audio');
 
     // A raid: the frame interval as the page sees it, one animation frame to the next.
     await page.evaluate(() => {

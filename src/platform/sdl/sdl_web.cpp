@@ -2,6 +2,7 @@
 #ifdef __EMSCRIPTEN__
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -38,13 +39,15 @@ struct BrowserRun {
     // Frames in a row that drew nothing, and whether the loop runs at its idle pace.
     int undrawn = 0;
     bool idlePace = false;
+    int sounding = -1; // whether anything plays, as last told to the page (-1: not yet)
 };
 
 BrowserRun* run = nullptr;
 
 // A camp that shows the same picture frame after frame needs no frame at the display's rate:
-// after half a second of frames that drew nothing the loop runs ten times a second, and it is
-// back at every animation frame as soon as one draws or the player touches the page.
+// after half a second of frames that drew nothing (and no battle) the loop runs ten times a
+// second, and it is back at every animation frame as soon as one draws or the player touches
+// the page. What counts frames outside battles runs slower meanwhile (the music's fade).
 constexpr int kIdleAfterFrames = 30;
 constexpr int kIdleFrameMs = 100;
 
@@ -56,6 +59,12 @@ void setIdlePace(bool idle) {
     else
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
+
+// The page lets the browser's audio rest while nothing plays (music off, no sound): mixing
+// silence cost several per cent of a core.
+EM_JS(void, tellSounding, (int on), {
+    if (Module.castraSounding) Module.castraSounding(on !== 0);
+});
 
 // The page keeps the screen awake while a battle is fought.
 EM_JS(void, tellBattle, (int on), {
@@ -121,16 +130,26 @@ void frame() {
     }
     run->next = (run->next + 1) % 120;
     ++run->frames;
-    if (drew) {
-        ++run->drawnFrames;
+    // A battle keeps every frame: figures count frames (a raider waits at the gate so many),
+    // and one off the screen must not wait longer for it.
+    const bool battle = run->hooks.inBattle && run->hooks.inBattle(engine);
+    if (drew) ++run->drawnFrames;
+    if (drew || battle) {
         run->undrawn = 0;
         setIdlePace(false);
     } else if (++run->undrawn >= kIdleAfterFrames) {
         setIdlePace(true);
     }
 
+    int sounding = Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0 ? 1 : 0;
+    for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n && !sounding; ++ch)
+        if (Mix_Playing(ch) && !Mix_Paused(ch)) sounding = 1; // a paused channel counts as playing
+    if (sounding != run->sounding) {
+        run->sounding = sounding;
+        tellSounding(sounding);
+    }
+
     if (run->hooks.inBattle) {
-        const bool battle = run->hooks.inBattle(engine);
         if (battle != run->battleTold) {
             run->battleTold = battle;
             tellBattle(battle ? 1 : 0);
@@ -193,9 +212,9 @@ EMSCRIPTEN_KEEPALIVE const char* castra_frame_stats(int reset) {
     char buffer[320];
     std::snprintf(buffer, sizeof buffer,
                   "{\"frames\":%ld,\"drawn\":%ld,\"measured\":%zu,\"drawnOfLast\":%ld,\"meanMs\":%.3f,"
-                  "\"maxMs\":%.3f,\"p95Ms\":%.3f,\"paused\":%u,\"idlePace\":%s}",
+                  "\"maxMs\":%.3f,\"p95Ms\":%.3f,\"paused\":%u,\"idlePace\":%s,\"sounding\":%d}",
                   run->frames, run->drawnFrames, w.size(), drawnOfLast, mean, most, p95, run->paused,
-                  run->idlePace ? "true" : "false");
+                  run->idlePace ? "true" : "false", run->sounding);
     run->lastStats = buffer;
     return run->lastStats.c_str();
 }

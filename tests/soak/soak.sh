@@ -58,7 +58,7 @@ while [ $(( $(date +%s) - start )) -lt "$SECONDS_WANTED" ]; do
   rm -rf "$WORK/data"
   "$CASTRA" --headless --autoplay --turns 2 --seed "$seed" --data-dir "$WORK/data" \
     --dump-state "$WORK/campaign-$seed.json" > "$WORK/out.txt" 2> "$WORK/err.txt" || { tail -30 "$WORK/err.txt" >&2; fail "the campaign, seed $seed"; }
-  grep -q '^  outcome: 2 of 2 turns played' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "the campaign, seed $seed, was cut short"; }
+  grep -q '^  outcome: 2 of 2 turns completed' "$WORK/out.txt" || { cat "$WORK/out.txt" >&2; fail "the campaign, seed $seed, was cut short"; }
   check "$WORK/campaign-$seed.json" "the campaign, seed $seed"
   runs=$((runs + 1))
   rm -f "$WORK"/*.json

@@ -50,7 +50,9 @@ trap 'rm -rf "$clone"' EXIT
 git ls-files -z | xargs -0 -I{} sh -c '[ -e "$1" ] && printf "%s\0" "$1" || true' _ {} |
   tar --null -T - -cf - | tar -xf - -C "$clone"
 # The browser test's npm packages as installed here: the clone fetches nothing.
-[ -d web/node_modules ] && cp -al web/node_modules "$clone/web/node_modules"
+if [ -d web/node_modules ]; then
+  cp -al web/node_modules "$clone/web/node_modules" 2>/dev/null || cp -a web/node_modules "$clone/web/node_modules"
+fi
 bash tests/web/fresh_clone_serves.sh "$clone"
 (cd "$clone" && web/test "$OLDPWD/build/web/test")
 

@@ -121,11 +121,15 @@ Field makeField(int n) {
     return f;
 }
 
+int figuresOn(Engine& engine);
+
 void BM_BattleFrame(benchmark::State& state) {
     Field f = makeField(static_cast<int>(state.range(0)));
     if (!f.engine) return state.SkipWithError("no camp scene");
+    state.counters["figures_start"] = figuresOn(*f.engine);
     for (auto _ : state)
         f.engine->runFrame();
+    state.counters["figures_end"] = figuresOn(*f.engine);
     state.SetLabel(std::to_string(state.range(0)) + " figures");
 }
 constexpr int kFrames = 900;

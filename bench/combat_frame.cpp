@@ -1,7 +1,9 @@
 // The frame of the camp scene in a raid with 20 burning buildings (50 fires each) and 10 stones
 // and bolts kept in flight, on the headless backend: with no figures (what the fires and the
 // projectiles cost alone, against the same camp without them) and with 800 figures of a raid
-// at its height (400 legionaries and 400 raiders spread over the camp, walking and fighting).
+// at its height (400 legionaries and 400 raiders spread over the camp, walking and fighting,
+// made tough enough that no fight kills them; figures_start and figures_end say how many
+// stood when the timing began and ended).
 //   build/default/bench/bench_combat_frame
 
 #include <benchmark/benchmark.h>
@@ -69,7 +71,20 @@ bool burningCamp(Engine& engine, int fires, int figures, std::string& why) {
         (roman ? ManagerState::RomanSoldiers : ManagerState::GallicSoldiers).emplace_back(o);
     }
     engine.runFrames(2);
+    // No sword kills them, so the count holds while the frame is timed (a stone or a bolt
+    // still may: the benchmark says how many stood at the end).
+    for (auto& o : engine.scene()->objects())
+        if (auto* b = o->GetComponent<BaseSprite>()) b->health = 1e9f;
     return true;
+}
+
+// Figures alive on the field.
+int standing(Engine& engine) {
+    int n = 0;
+    for (auto& o : engine.scene()->objects())
+        if (!o->destroyPending() && (o->tag == "Roman" || o->tag == "Gallic"))
+            if (auto* b = o->GetComponent<BaseSprite>(); b && b->nkilled == -1) ++n;
+    return n;
 }
 
 // Keeps `count` projectiles in flight along a lane clear of the buildings.
@@ -96,15 +111,15 @@ void BM_BurningRaidFrame(benchmark::State& state) {
         return;
     }
     long serial = 0;
-    size_t figures = 0;
-    for (auto& o : engine.scene()->objects())
-        figures += o->tag == "Roman" || o->tag == "Gallic";
+    const int figures = standing(engine);
     for (auto _ : state) {
         state.PauseTiming();
         keepInFlight(engine, projectiles, serial);
         state.ResumeTiming();
         engine.runFrame();
     }
+    state.counters["figures_start"] = figures;
+    state.counters["figures_end"] = standing(engine);
     state.SetLabel("20 houses x " + std::to_string(fires) + " fires, " + std::to_string(projectiles) +
                    " projectiles, " + std::to_string(figures) + " figures");
     resetClassWideState();

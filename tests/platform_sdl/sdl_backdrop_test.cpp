@@ -79,6 +79,16 @@ void campInARaid(Engine& engine, float zoom) {
     }
 }
 
+// Runs frames until the backdrop has been made and copied under a later frame (at most 300).
+void untilTheBackdropIsUsed(Engine& e) {
+    const long made = backdropStats(e.backend()).made;
+    for (int i = 0; i < 300; ++i) {
+        e.runFrame();
+        const BackdropStats s = backdropStats(e.backend());
+        if (s.made > made && s.used >= 2 && s.held > 0) return;
+    }
+}
+
 struct View {
     int w, h;
     float zoom;
@@ -91,7 +101,7 @@ TEST_P(Backdrop, GivesThePictureOfTheWholeFrame) {
     auto engine = hiddenWindowEngine(v.w, v.h);
     ASSERT_TRUE(engine);
     campInARaid(*engine, v.zoom);
-    engine->runFrames(20); // the camera stands still: the backdrop is made and used again
+    untilTheBackdropIsUsed(*engine); // the camera stands still: the backdrop is made and used again
     const BackdropStats stats = backdropStats(engine->backend());
     ASSERT_GE(stats.used, 2);
     // Something was copied from the backdrop and something drawn over it.
@@ -130,7 +140,7 @@ TEST(Backdrop, IsMadeAgainWhenTheCameraStops) {
     ASSERT_TRUE(engine);
     campInARaid(*engine, 0.6f);
     GameObject* cam = engine->scene()->Find("Main Camera");
-    engine->runFrames(20);
+    untilTheBackdropIsUsed(*engine);
     const long made = backdropStats(engine->backend()).made;
     ASSERT_GT(made, 0);
     for (int i = 0; i < 10; ++i) {
@@ -138,9 +148,38 @@ TEST(Backdrop, IsMadeAgainWhenTheCameraStops) {
         engine->runFrame();
         EXPECT_EQ(backdropStats(engine->backend()).held, 0u) << "frame " << i << " of the pan";
     }
-    engine->runFrames(20);
+    untilTheBackdropIsUsed(*engine);
     EXPECT_GT(backdropStats(engine->backend()).made, made);
     EXPECT_GT(backdropStats(engine->backend()).held, 0u);
+}
+
+// After a pinch the pictures are drawn at the nearest cached scale until their new size has
+// stood a few frames; a backdrop made meanwhile must not keep them so. The same zoom, played
+// with and without the backdrop, ends on the same picture.
+TEST(Backdrop, AfterAZoomHoldsThePicturesAtTheirSettledSize) {
+    FramePixels pictures[2];
+    for (int keep = 0; keep < 2; ++keep) {
+        auto engine = hiddenWindowEngine(1280, 720);
+        ASSERT_TRUE(engine);
+        setKeepBackdrop(engine->backend(), keep == 1);
+        campInARaid(*engine, 0.5f);
+        engine->runFrames(3);
+        auto* cam = engine->scene()->Find("Main Camera")->GetComponent<Camera2D>();
+        for (int i = 0; i < 8; ++i) {
+            cam->zoom += 0.03f;
+            engine->runFrame();
+        }
+        engine->runFrames(150);
+        if (keep == 1) {
+            EXPECT_GT(backdropStats(engine->backend()).held, 0u);
+        }
+        std::string err;
+        ASSERT_TRUE(readFrame(engine->backend(), pictures[keep], err)) << err;
+    }
+    ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+    long differ = 0;
+    for (size_t i = 0; i < pictures[0].pixels.size(); ++i) differ += !(pictures[0].pixels[i] == pictures[1].pixels[i]);
+    EXPECT_EQ(differ, 0);
 }
 
 int linesWith(Engine& e, const std::string& text) {
@@ -155,7 +194,7 @@ TEST(Backdrop, AWindowOfAnySizeGoesOnDrawing) {
     auto engine = hiddenWindowEngine(1280, 720);
     ASSERT_TRUE(engine);
     campInARaid(*engine, 0.6f);
-    engine->runFrames(5);
+    untilTheBackdropIsUsed(*engine);
     struct Case {
         int w, h;
         bool kept;
@@ -163,7 +202,10 @@ TEST(Backdrop, AWindowOfAnySizeGoesOnDrawing) {
     for (Case c : {Case{8000, 8000, false}, Case{1, 1, true}, Case{1280, 720, true}}) {
         resizeWindow(engine->backend(), c.w, c.h);
         const long before = backdropStats(engine->backend()).used;
-        engine->runFrames(20);
+        if (c.kept)
+            untilTheBackdropIsUsed(*engine);
+        else
+            engine->runFrames(20);
         EXPECT_EQ(engine->backend().screenWidth(), c.w);
         EXPECT_EQ(engine->backend().screenHeight(), c.h);
         EXPECT_EQ(backdropStats(engine->backend()).used > before, c.kept) << c.w << "x" << c.h;

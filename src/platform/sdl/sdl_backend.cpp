@@ -194,6 +194,7 @@ class SdlBackend : public Backend {
         int longer = 0; // frames in a row that more draws than it holds stood still
     } backdrop_;
     bool backdropRefused_ = false; // the texture could not be had: logged once, drawn whole
+    int viewHeld_ = 0;             // drawn frames in a row with the same view
     BackdropStats backdropStats_;
 
   public:
@@ -903,6 +904,7 @@ size_t SdlBackend::useBackdrop(const DrawList& list) {
         held = backdrop_.draws.size();
     // What stood still since the last frame, seen from where it was seen then.
     const bool stood = presented_ && sameView(list, last_, screenH_);
+    viewHeld_ = stood ? viewHeld_ + 1 : 0;
     const size_t still = stood ? commonDraws(list.world, last_.world) : 0;
     bool make = false;
     if (held > 0) {
@@ -911,7 +913,10 @@ size_t SdlBackend::useBackdrop(const DrawList& list) {
         backdrop_.longer = still >= held + kGrowDraws ? backdrop_.longer + 1 : 0;
         make = backdrop_.longer >= kGrowFrames;
     } else {
-        make = still > 0;
+        // Not before the pictures of a new scale have settled at their exact size (drawn at
+        // that size for a few frames, see ArtCache): the backdrop would keep them as they were
+        // first drawn.
+        make = still > 0 && viewHeld_ > sdl::ArtCache::kSettleFrames;
     }
     if (make && makeBackdrop(list, still)) held = still;
     if (held == 0) return 0;

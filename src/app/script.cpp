@@ -107,41 +107,41 @@ void ScriptRunner::queueTap(Engine& e, float x, float y) {
     e.queueInput(up);
 }
 
-void ScriptRunner::queueDrag(Engine& e, float x1, float y1, float x2, float y2, int n) {
-    Vec2 a = toScreen(e, x1, y1), b = toScreen(e, x2, y2);
+InputFrame ScriptRunner::dragFrame(Engine& e, float x1, float y1, float x2, float y2, int n, int i) {
+    const Vec2 a = toScreen(e, x1, y1), b = toScreen(e, x2, y2);
     InputFrame f;
-    f.touches.push_back({0, TouchPhase::Began, a, {0, 0}});
-    e.queueInput(f);
-    Vec2 prev = a;
-    for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(n);
-        Vec2 p = a + (b - a) * t;
-        InputFrame m;
-        m.touches.push_back({0, TouchPhase::Moved, p, p - prev});
-        e.queueInput(m);
-        prev = p;
+    if (i <= 0) {
+        f.touches.push_back({0, TouchPhase::Began, a, {0, 0}});
+    } else if (i > n) {
+        f.touches.push_back({0, TouchPhase::Ended, b, {0, 0}});
+    } else {
+        const auto at = [&](int k) { return a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)); };
+        const Vec2 p = at(i);
+        f.touches.push_back({0, TouchPhase::Moved, p, p - at(i - 1)});
     }
-    InputFrame up;
-    up.touches.push_back({0, TouchPhase::Ended, b, {0, 0}});
-    e.queueInput(up);
+    return f;
 }
 
-void ScriptRunner::queuePinch(Engine& e, float d1, float d2, int n) {
-    float cx = static_cast<float>(e.input().screenWidth()) / 2, cy = static_cast<float>(e.input().screenHeight()) / 2;
-    auto frame = [&](TouchPhase ph, float d, float prevD) {
+InputFrame ScriptRunner::pinchFrame(Engine& e, float d1, float d2, int n, int i) {
+    const float cx = static_cast<float>(e.input().screenWidth()) / 2, cy = static_cast<float>(e.input().screenHeight()) / 2;
+    const auto frame = [&](TouchPhase ph, float d, float prevD) {
         InputFrame f;
         f.touches.push_back({0, ph, {cx - d / 2, cy}, {-(d - prevD) / 2, 0}});
         f.touches.push_back({1, ph, {cx + d / 2, cy}, {(d - prevD) / 2, 0}});
         return f;
     };
-    e.queueInput(frame(TouchPhase::Began, d1, d1));
-    float prev = d1;
-    for (int i = 1; i <= n; ++i) {
-        float d = d1 + (d2 - d1) * static_cast<float>(i) / static_cast<float>(n);
-        e.queueInput(frame(TouchPhase::Moved, d, prev));
-        prev = d;
-    }
-    e.queueInput(frame(TouchPhase::Ended, d2, d2));
+    if (i <= 0) return frame(TouchPhase::Began, d1, d1);
+    if (i > n) return frame(TouchPhase::Ended, d2, d2);
+    const auto at = [&](int k) { return d1 + (d2 - d1) * static_cast<float>(k) / static_cast<float>(n); };
+    return frame(TouchPhase::Moved, at(i), i == 1 ? d1 : at(i - 1));
+}
+
+void ScriptRunner::queueDrag(Engine& e, float x1, float y1, float x2, float y2, int n) {
+    for (int i = 0; i <= n + 1; ++i) e.queueInput(dragFrame(e, x1, y1, x2, y2, n, i));
+}
+
+void ScriptRunner::queuePinch(Engine& e, float d1, float d2, int n) {
+    for (int i = 0; i <= n + 1; ++i) e.queueInput(pinchFrame(e, d1, d2, n, i));
 }
 
 bool ScriptRunner::callHandler(Engine& e, const std::string& binding, std::string& error) {
@@ -198,13 +198,19 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string& error) {
         queueTap(engine_, static_cast<float>(n[0]), static_cast<float>(n[1]));
         frames(2);
     } else if (c.name == "drag") {
-        int k = static_cast<int>(n[4]);
-        queueDrag(engine_, float(n[0]), float(n[1]), float(n[2]), float(n[3]), k);
-        frames(k + 2);
+        // Frame by frame, as the back key: a long gesture is not queued whole (a million steps
+        // held a million frames of input at once).
+        const int k = static_cast<int>(n[4]);
+        for (int i = 0; i <= k + 1; ++i) {
+            engine_.queueInput(dragFrame(engine_, float(n[0]), float(n[1]), float(n[2]), float(n[3]), k, i));
+            if (!frames(1)) break;
+        }
     } else if (c.name == "pinch") {
-        int k = static_cast<int>(n[2]);
-        queuePinch(engine_, float(n[0]), float(n[1]), k);
-        frames(k + 2);
+        const int k = static_cast<int>(n[2]);
+        for (int i = 0; i <= k + 1; ++i) {
+            engine_.queueInput(pinchFrame(engine_, float(n[0]), float(n[1]), k, i));
+            if (!frames(1)) break;
+        }
     } else if (c.name == "back") {
         // Frame by frame: a long press is not queued whole (back 55065732 asked for gigabytes).
         long k = static_cast<long>(n[0]);

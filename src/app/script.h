@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 namespace castra {
 
 class Engine;
@@ -47,6 +49,10 @@ public:
     // Input helpers shared with the autoplayer and the monkey.
     static void queueTap(Engine& e, float x, float y);
     static void queueDrag(Engine& e, float x1, float y1, float x2, float y2, int n);
+    // Frame i of a drag of n moves (0 the finger down, 1 to n the moves, n + 1 the finger up),
+    // and of a pinch, so that a long one can be fed frame by frame.
+    static InputFrame dragFrame(Engine& e, float x1, float y1, float x2, float y2, int n, int i);
+    static InputFrame pinchFrame(Engine& e, float d1, float d2, int n, int i);
     static void queuePinch(Engine& e, float d1, float d2, int n);
     // Presses the handler of the first active behaviour of a class, as its button would.
     static bool callHandler(Engine& e, const std::string& binding, std::string& error);

@@ -42,6 +42,10 @@ constexpr Vec2 kShotFrom{200, 200};
 constexpr Vec2 kShotTo{1262, 655};
 // How near a building's middle a shot passes to strike it.
 constexpr float kLaneHalfWidth = 200;
+// A shot is held while one of ours is this near its path (the figures move while it flies),
+// and sent when an enemy is this near.
+constexpr float kOwnClearance = 180;
+constexpr float kEnemyReach = 90;
 // What one figure on the field adds to the next raid: 1.2 raiders of about 80 health.
 constexpr double kRaidersPerFigure = 96;
 
@@ -110,6 +114,19 @@ std::vector<ConstructionSelector*> sitesOf(Scene* s, int kind) {
                 c && c->inConstruction && (kind < 0 || c->constructionIndex == kind))
                 out.push_back(c);
     return out;
+}
+
+// Whether a shot from an engine standing here would fly through raiders and none of ours: a
+// stone or a bolt kills every soldier it passes, whichever side.
+bool laneOpen(Vec2 engine) {
+    const Vec2 from{engine.x + kShotFrom.x, engine.y + kShotFrom.y}, to{engine.x + kShotTo.x, engine.y + kShotTo.y};
+    auto near = [&](const std::vector<ObjRef>& list, float reach) {
+        for (const ObjRef& r : list)
+            if (const GameObject* o = r.get(); o && !o->destroyPending() && distToSegment(o->position().xy(), from, to) < reach)
+                return true;
+        return false;
+    };
+    return !near(ManagerState::RomanSoldiers, kOwnClearance) && near(ManagerState::GallicSoldiers, kEnemyReach);
 }
 
 } // namespace
@@ -199,8 +216,11 @@ bool Autoplayer::decide() {
             }
             const int price = priceOf(s, t.housing);
             if (price < 0) continue;
-            const int per = t.batch * t.room; // room one press fills
-            const int buildings = std::max(1, (per + housingEach(t.housing) - 1) / housingEach(t.housing));
+            // Enough for one press: the room it fills, and what the army already standing
+            // takes beyond the housing left (a raid burns housing, not the soldiers in it).
+            const long per = t.batch * t.room - room;
+            const int each = housingEach(t.housing);
+            const int buildings = static_cast<int>(std::max(1L, (per + each - 1) / each));
             cost = static_cast<double>(price) * buildings + kHirePrice;
             held = net * t.batch;
             toBuild = buildings;
@@ -221,7 +241,7 @@ bool Autoplayer::decide() {
         // As many of that housing as the purse gives hires for (all bought, then waited for).
         const int price = priceOf(s, best->housing);
         const double each = price * static_cast<double>(bestHousing) + kHirePrice;
-        const int rounds = static_cast<int>(std::clamp(spend / each, 1.0, 6.0));
+        const int rounds = bestHousing > 1 ? 1 : static_cast<int>(std::clamp(spend / each, 1.0, 6.0));
         closeShop();
         for (int i = 0; i < bestHousing * rounds; ++i) buy(best->housing, false);
         waitBuilt(best->housing);
@@ -366,7 +386,8 @@ std::vector<std::pair<int, int>> Autoplayer::laneSpots(int kind) const {
 }
 
 // A tap on each engine in turn, on its picture where the engine takes the tap, as a player
-// fires them; an engine already shooting waits for its shot to leave.
+// fires them: when its shot would fly through raiders and none of ours; an engine already
+// shooting waits for its shot to leave.
 void Autoplayer::tapEngines() {
     Scene* s = scene();
     if (!s || engine_.queuedInputFrames() > 0) return;
@@ -382,6 +403,7 @@ void Autoplayer::tapEngines() {
         auto* gun = piece->GetComponent<ArtilleryPiece>();
         auto* details = piece->GetComponent<BuildingDetails>();
         if (!gun || gun->shooting || (details && details->dying)) continue;
+        if (!laneOpen(piece->position().xy())) continue;
         engineTurn_ = (engineTurn_ + k + 1) % engines.size();
         lastShot_ = report_.frames;
         // A point of its picture the engine itself takes (not its footprint nor a figure in

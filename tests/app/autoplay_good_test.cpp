@@ -54,18 +54,19 @@ TEST(AutoplayGood, APlacementIntoAClearedEntryIsSeenByTheSelectionClearing) {
     EXPECT_EQ(player.report().refused, 0);
 }
 
-// Two onagers and a ballista in the camp, a raid: every engine shoots, each shot ordered by a
-// tap on the screen (no tap goes past the screen to the object), and the summary counts them.
+// An onager and a ballista in the camp, a raid: every engine shoots (when raiders and none of
+// ours are in its lane), each shot ordered by a tap on the screen (no tap goes past the screen
+// to the object), and the summary counts them.
 TEST(AutoplayGood, EveryEngineIsFiredThroughATapOnItsPicture) {
     TestWorld world(6);
-    // All within the camera's first view, clear of the bars along the screen's edges.
-    const float camp[][3] = {{3, -512, 724}, {4, 256, 724}, {3, 1024, 724}, {0, -256, 1267}, {0, 768, 1267}};
-    for (int i = 0; i < 5; ++i) {
+    // The engines between the gate and the tents, the raiders' way through their lanes.
+    const float camp[][3] = {{3, 512, 1086}, {4, 1152, 1176.5f}, {0, 256, 543}, {0, -512, 905}};
+    for (int i = 0; i < 4; ++i) {
         TopManagerState::buildingtype[i] = static_cast<int32_t>(camp[i][0]);
         TopManagerState::buildingx[i] = camp[i][1];
         TopManagerState::buildingy[i] = camp[i][2];
     }
-    TopManagerState::nBuildingsRemaining = 5;
+    TopManagerState::nBuildingsRemaining = 4;
     M::tTurtle = 1;
     std::string err;
     ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
@@ -92,8 +93,8 @@ TEST(AutoplayGood, EveryEngineIsFiredThroughATapOnItsPicture) {
             }
     }
     ASSERT_EQ(TopManagerState::step, 25) << "the raid did not end";
-    ASSERT_EQ(fired.size(), 3u) << "not every engine shot";
-    for (const auto& [engine, n] : fired) EXPECT_GE(n, 5) << engine->name << " shot too seldom";
+    ASSERT_EQ(fired.size(), 2u) << "not every engine shot";
+    for (const auto& [engine, n] : fired) EXPECT_GE(n, 2) << engine->name << " shot too seldom";
     EXPECT_EQ(taps, 0) << "taps went to the object instead of the screen";
     const long shots = CombatTally::shots - shots0;
     int orders = 0;

@@ -56,10 +56,17 @@ INSTANTIATE_TEST_SUITE_P(Table, GoldAtThePrice,
                                            GoldCase{999.5f, true, false, "Pas assez d'or. Achetez de l'or"},
                                            GoldCase{1000, false, true, " "}, GoldCase{35000, true, true, " "}));
 
+// The price of a kind in the catalogue the camp builder read (the shipped one's prices are the
+// balance's to choose).
+int priceIn(BuildingCreator* b, int kind) {
+    CatalogueError err;
+    return requireResCost(b->buildings.records.at(static_cast<size_t>(kind)), err);
+}
+
 TEST_F(CampTest, ATentOnThePadIsPaidButNotRegisteredUntilConfirmed) {
     load();
     bc()->OnBuild0();
-    EXPECT_EQ(Stats::gold, 33000); // the tent's price in the shipped catalogue
+    EXPECT_EQ(Stats::gold, 35000 - priceIn(bc(), 0)); // the tent's price in the shipped catalogue
     EXPECT_EQ(stats()->experience, 10);
     EXPECT_EQ(B::nBuildings, 0);
     GameObject* tent = bc()->selectedBuilding.get();
@@ -210,7 +217,7 @@ TEST_F(CampTest, CancelRefundsAGoldPriceAQuarterSecondLater) {
     bc()->Cancel();
     EXPECT_EQ(grass->position().x, 10000 - 8);
     world.frames(12); // 0.2 s
-    EXPECT_EQ(Stats::gold, 33000);
+    EXPECT_EQ(Stats::gold, 35000 - priceIn(bc(), 0));
     EXPECT_TRUE(pad()->activeSelf());
     world.frames(4);
     EXPECT_EQ(Stats::gold, 35000);
@@ -822,9 +829,9 @@ TEST_F(CampTest, TheRefundDueFollowsTheCancelRule) {
     load();
     EXPECT_EQ(bc()->refundDue(), 0);
     bc()->OnBuild0();
-    EXPECT_EQ(bc()->refundDue(), 2000);
+    EXPECT_EQ(bc()->refundDue(), priceIn(bc(), 0));
     bc()->Cancel();
-    EXPECT_EQ(bc()->refundDue(), 2000) << "during the removal's wait";
+    EXPECT_EQ(bc()->refundDue(), priceIn(bc(), 0)) << "during the removal's wait";
     world.frames(20);
     EXPECT_EQ(bc()->refundDue(), 0);
     place(3);

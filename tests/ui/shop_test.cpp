@@ -34,6 +34,11 @@ class CampShop : public ::testing::Test {
         return b && b->visible() && b->press();
     }
     std::string text(const char* name) { return obj(name)->GetComponent<Label>()->text; }
+    // The tent's price in the catalogue the camp builder read.
+    int tentPrice() {
+        CatalogueError err;
+        return requireResCost(builder->buildings.records.at(0), err);
+    }
 
     test::TestWorld world;
     Relay* relay = nullptr;
@@ -137,7 +142,7 @@ TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {
     EXPECT_FALSE(shown("MenuScreen"));
     ASSERT_NE(builder->selectedBuilding.get(), nullptr);
     EXPECT_TRUE(relay->pauseInput); // the placement holds it now
-    EXPECT_FLOAT_EQ(StatsState::gold, 35000 - 2000);
+    EXPECT_FLOAT_EQ(StatsState::gold, 35000.0f - static_cast<float>(tentPrice()));
     EXPECT_TRUE(shown("ShopButton")); // the camp interface is back
     // The shop stays shut until the placement ends.
     ASSERT_TRUE(press("ShopButton"));
@@ -145,14 +150,15 @@ TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {
 }
 
 TEST_F(CampShop, ARefusedPurchaseLeavesNothingHeld) {
-    StatsState::gold = 1999;
+    const float short1 = static_cast<float>(tentPrice()) - 1;
+    StatsState::gold = short1;
     ASSERT_TRUE(press("ShopButton"));
     world.frames(1);
     ASSERT_TRUE(press("OfferTentButton"));
     EXPECT_EQ(builder->selectedBuilding.get(), nullptr);
     EXPECT_FALSE(shown("MenuScreen"));
     EXPECT_FALSE(relay->pauseInput);
-    EXPECT_FLOAT_EQ(StatsState::gold, 1999);
+    EXPECT_FLOAT_EQ(StatsState::gold, short1);
     world.frames(1);
     EXPECT_EQ(text("UserMessages"), "Not enough gold. Get More gold.");
     // Gold again, and the shop works as before.

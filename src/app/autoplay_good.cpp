@@ -138,6 +138,7 @@ double Autoplayer::campTimeLeft() const {
     const double now = engine_.time().realtimeSinceStartup;
     const int32_t st = step();
     if (st == 30) return TopManagerState::time + d->timeReconstruct - now;
+    if (st == 99) return 10; // the advice to attack waits for the player: housing is finished with jewels
     if (st == -9 || st == -8 || st == -7 || st == 0)
         return TopManagerState::time + (MapState::sceneIndex == 1 ? d->timeGallicAttack1 : d->timeGallicAttackn) - now;
     return 0;
@@ -158,7 +159,9 @@ void Autoplayer::goodCamp() {
 bool Autoplayer::decide() {
     Scene* s = scene();
     const int32_t st = step();
-    const bool building = st == -9 || st == -8 || st == -7 || st == 0 || st == 30;
+    using M = ManagerState;
+    const bool noArmy = M::tLegion + M::tCent + M::tCaval + M::tTurtle == 0;
+    const bool building = st == -9 || st == -8 || st == -7 || st == 0 || st == 30 || (st == 99 && noArmy);
     if (!s || s->name() != "sc1" || engine_.pendingScene() || !building) return true;
     // After a lost war only the new game's opening buys: the rest of the old turn's plan is over.
     if (turnOver_ && !openingAgain_) return true;
@@ -166,7 +169,9 @@ bool Autoplayer::decide() {
     for (const char* d : {"LegatusBuild2", "LegatusBuild3", "LegatusBuild", "CampBuild"})
         if (visible(d)) return answerAdvice(), false;
     const double left = campTimeLeft();
-    const float spend = StatsState::gold - kReserve;
+    // An empty army at the advice to attack can go nowhere: the attack takes no empty army and
+    // the war is not lost while 2500 are left. Only then is the reserve spent, on soldiers.
+    const float spend = StatsState::gold - (st == 99 ? 0 : kReserve);
     auto closeShop = [this] {
         if (visible("MenuScreen")) press("CloseShop");
     };
@@ -298,7 +303,7 @@ void Autoplayer::waitBuilt(int kind) {
         Scene* s = scene();
         if (!s || s->name() != "sc1" || engine_.pendingScene()) return true;
         const int32_t st = step();
-        if (!(st == -9 || st == -8 || st == -7 || st == 0 || st == 30)) return true;
+        if (!(st == -9 || st == -8 || st == -7 || st == 0 || st == 30 || st == 99)) return true;
         const std::vector<ConstructionSelector*> sites = sitesOf(s, kind);
         if (sites.empty()) return true;
         ConstructionSelector* site = sites.front();

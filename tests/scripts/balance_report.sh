@@ -48,6 +48,17 @@ for f in report.html gold.png army.png losses.png wars_lost.png time.png; do
   [ -s "$WORK/r/$f" ] || fail "no $f"
 done
 grep -q '<img src="gold.png"' "$WORK/r/report.html" || fail "the page does not show the plots"
+# Beside the careless style's report: the army, the buildings burnt and the wars lost, a column
+# a style, each named by its report's style.
+"$CASTRA" --headless --autoplay --autoplay-style careless --turns 2 --runs 2 --first-seed 4 --workers 2 --report "$WORK/c" \
+  > /dev/null 2>&1 || fail "the careless report run failed"
+[ "$(json "$WORK/c/summary.json" "d['style']")" = careless ] && [ "$(json "$WORK/r/summary.json" "d['style']")" = good ] \
+  || fail "the summaries do not name their style"
+/usr/bin/python3 "$TOOLS/balance-report" "$WORK/r" "$WORK/c" > /dev/null || fail "tools/balance-report of two styles failed"
+for f in compare_army.png compare_buildings_lost.png compare_wars_lost.png; do
+  [ -s "$WORK/r/$f" ] && grep -q "<img src=\"$f\"" "$WORK/r/report.html" || fail "no $f in the page"
+done
+/usr/bin/python3 "$TOOLS/balance-report" "$WORK/r" "$WORK/nowhere" > /dev/null 2>&1 && fail "a missing second folder was not refused"
 
 # Bad requests.
 touch "$WORK/a-file"

@@ -110,9 +110,11 @@ std::vector<ConstructionSelector*> sitesOf(Scene* s, int kind) {
     if (!s) return out;
     for (const auto& o : s->objects())
         if (o->activeInHierarchy() && !o->destroyPending())
-            if (auto* c = o->GetComponent<ConstructionSelector>();
-                c && c->inConstruction && (kind < 0 || c->constructionIndex == kind))
-                out.push_back(c);
+            if (auto* c = o->GetComponent<ConstructionSelector>(); c && c->inConstruction) {
+                // The site's kind is on its details (its constructionIndex is the registry's).
+                auto* d = o->GetComponent<BuildingDetails>();
+                if (kind < 0 || (d && d->buildingIndex == kind)) out.push_back(c);
+            }
     return out;
 }
 

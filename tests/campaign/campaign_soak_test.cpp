@@ -229,9 +229,9 @@ TEST(CampaignAutoplay, ALostWarStartsANewGame) {
     ASSERT_FALSE(player.report().turns.empty());
     EXPECT_TRUE(player.report().turns.back().warLost);
     // The lost war ends the turn: what is left of its plan passes instead of waiting for steps
-    // the new game will not take.
+    // the new game will not take, once the new game's camp is built again (until its raid nears).
     long more = 0;
-    while (more < 6000 && player.beforeFrame()) {
+    while (more < 60 * 60 * 4 && player.beforeFrame()) {
         engine->runFrame();
         ++more;
     }

@@ -260,6 +260,9 @@ void Autoplayer::buy(int kind, bool payJewels) {
         if (!s || !bc) return true; // no camp builder in this scene: nothing to buy
         switch (st->phase) {
         case 0: // open the shop
+            // The advice to attack is up: a player reads it instead of shopping (the shop would
+            // put it away).
+            if (TopManagerState::step == 99) return true;
             if (inputPaused(s) && !visible("MenuScreen")) {
                 // something else holds the input (a removal under way): wait for it
                 st->delay = 10;

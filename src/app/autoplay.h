@@ -163,7 +163,6 @@ class Autoplayer {
     bool watching_ = false;
     bool turnOver_ = false; // a lost war ended the turn
     bool openingAgain_ = false; // and the new game's opening is being played
-    bool tasksAhead_ = false;   // the advice to attack waits for hires of an empty army
     float lastGold_ = 0;
     int32_t lastJewels_ = 0;
     long readingFrames_ = 0;

@@ -282,16 +282,6 @@ void Autoplayer::playTurn(int index) {
     phase("the advice to attack", [this, warLost] {
         if (warLost()) return false;
         answerAdvice();
-        using M = ManagerState;
-        if (step() == 99 && style_ == AutoplayStyle::Good && M::tLegion + M::tCent + M::tCaval + M::tTurtle == 0) {
-            // The attack takes no empty army: soldiers are hired first, and the advice read again.
-            if (visible("MenuScreen") || !tasksAhead_) {
-                tasksAhead_ = true;
-                goodCamp();
-            }
-            return false;
-        }
-        tasksAhead_ = false;
         if (step() == 99) return pressAfterReading("LegatusAttack", "LegatusAttackOK");
         return step() >= 100;
     });

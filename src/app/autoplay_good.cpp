@@ -140,7 +140,6 @@ double Autoplayer::campTimeLeft() const {
     const double now = engine_.time().realtimeSinceStartup;
     const int32_t st = step();
     if (st == 30) return TopManagerState::time + d->timeReconstruct - now;
-    if (st == 99) return 10; // the advice to attack waits for the player: housing is finished with jewels
     if (st == -9 || st == -8 || st == -7 || st == 0)
         return TopManagerState::time + (MapState::sceneIndex == 1 ? d->timeGallicAttack1 : d->timeGallicAttackn) - now;
     return 0;
@@ -161,9 +160,7 @@ void Autoplayer::goodCamp() {
 bool Autoplayer::decide() {
     Scene* s = scene();
     const int32_t st = step();
-    using M = ManagerState;
-    const bool noArmy = M::tLegion + M::tCent + M::tCaval + M::tTurtle == 0;
-    const bool building = st == -9 || st == -8 || st == -7 || st == 0 || st == 30 || (st == 99 && noArmy);
+    const bool building = st == -9 || st == -8 || st == -7 || st == 0 || st == 30;
     if (!s || s->name() != "sc1" || engine_.pendingScene() || !building) return true;
     // After a lost war only the new game's opening buys: the rest of the old turn's plan is over.
     if (turnOver_ && !openingAgain_) return true;
@@ -171,9 +168,7 @@ bool Autoplayer::decide() {
     for (const char* d : {"LegatusBuild2", "LegatusBuild3", "LegatusBuild", "CampBuild"})
         if (visible(d)) return answerAdvice(), false;
     const double left = campTimeLeft();
-    // An empty army at the advice to attack can go nowhere: the attack takes no empty army and
-    // the war is not lost while 2500 are left. Only then is the reserve spent, on soldiers.
-    const float spend = StatsState::gold - (st == 99 ? 0 : kReserve);
+    const float spend = StatsState::gold - kReserve;
     auto closeShop = [this] {
         if (visible("MenuScreen")) press("CloseShop");
     };
@@ -305,7 +300,7 @@ void Autoplayer::waitBuilt(int kind) {
         Scene* s = scene();
         if (!s || s->name() != "sc1" || engine_.pendingScene()) return true;
         const int32_t st = step();
-        if (!(st == -9 || st == -8 || st == -7 || st == 0 || st == 30 || st == 99)) return true;
+        if (!(st == -9 || st == -8 || st == -7 || st == 0 || st == 30)) return true;
         const std::vector<ConstructionSelector*> sites = sitesOf(s, kind);
         if (sites.empty()) return true;
         ConstructionSelector* site = sites.front();

@@ -9,8 +9,11 @@ const SCOPE = new URL('./', self.location).href;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Straight from the server, never from the browser's own cache: they must be this build's.
-    await cache.addAll(BUILD.kept.map((name) => new Request(name, { cache: 'reload' })));
+    // A file named by its hash is this build's wherever it comes from: the copy the page has
+    // just loaded does (no second download on a first visit). The others are checked with the
+    // server, so that they are this build's too.
+    const hashed = new Set(Object.values(BUILD.files));
+    await cache.addAll(BUILD.kept.map((name) => new Request(name, { cache: hashed.has(name) ? 'default' : 'no-cache' })));
   })());
 });
 

@@ -13,9 +13,9 @@
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "services/relay.h"
 #include "state/classwide.h"
 #include "ui/menus.h"
-#include "ui/relay.h"
 
 namespace castra {
 

@@ -25,8 +25,8 @@
 #include "platform/physics.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "services/relay.h"
 #include "state/classwide.h"
-#include "ui/relay.h"
 
 namespace castra {
 

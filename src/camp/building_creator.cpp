@@ -1,3 +1,8 @@
+// The camp builder: its set-up, buying a building, confirming it, cancelling and demolishing,
+// the stats pad and the hints. Beside it: the pad (building_creator_pad.cpp), choosing a
+// placed building again (building_creator_again.cpp) and laying out a scene
+// (building_creator_village.cpp).
+
 #include "camp/building_creator.h"
 
 #include <algorithm>
@@ -8,41 +13,28 @@
 #include "camp/camp_layout.h"
 #include "camp/footprint.h"
 #include "camp/grid.h"
-#include "camp/pad_layout.h"
 #include "combat/artillery.h"
 #include "combat/building_details.h"
 #include "economy/construction.h"
 #include "economy/stats.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/registry.h"
 #include "platform/physics.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
 #include "platform/texts.h"
 #include "platform/ui.h"
+#include "services/relay.h"
 #include "ui/menus.h"
-#include "ui/relay.h"
 
 namespace castra {
 
 namespace {
 
-constexpr const char* kArrowTags[] = {"NE", "NW", "SE", "SW"};
-// The footprint of a placed building chosen again: gold, half seen through.
-constexpr Colour kChosenGround{1.0f, 0.82f, 0.25f, 0.6f};
-
 void setLabelOfTag(Scene& scene, const char* tag, const std::string& value) {
     if (GameObject* o = scene.FindWithTag(tag))
         if (auto* l = o->GetComponent<Label>()) l->text = value;
-}
-
-GameObject* firstChildTagged(GameObject* o, const std::string& tag) {
-    if (!o) return nullptr;
-    for (GameObject* c : o->children())
-        if (c->tag == tag && !c->destroyPending()) return c;
-    return nullptr;
 }
 
 } // namespace
@@ -314,67 +306,6 @@ void BuildingCreator::clearSelection() {
     chosenEntry_ = -1;
 }
 
-// The pad's arrows, laid out on the screen around the building (see pad_layout.h): the same
-// size at every zoom, clear of the HUD, of the pad's own buttons and of each other. Without a
-// view they stand at their offsets in the world.
-void BuildingCreator::placeArrows() {
-    GameObject* pad = MovingPad.get();
-    if (!pad) return;
-    std::array<Vec2, 4> offsets;
-    for (size_t i = 0; i < offsets.size(); ++i)
-        if (!grid::arrowOffset(grassi, kArrowTags[i], offsets[i])) return;
-    const Vec3 p = pad->position();
-    Camera2D* cam = scene().mainCamera();
-    const float sw = static_cast<float>(input().screenWidth()), sh = static_cast<float>(input().screenHeight());
-    const float k = cam && sw > 0 && sh > 0 ? cam->pixelsPerUnit(sw, sh) : 0;
-    if (!(k > 0) || !std::isfinite(k)) {
-        for (size_t i = 0; i < offsets.size(); ++i)
-            for (GameObject* a : scene().FindGameObjectsWithTag(kArrowTags[i]))
-                a->setPosition({p.x + offsets[i].x, p.y + offsets[i].y, a->position().z});
-        return;
-    }
-    std::array<Vec2, 4> onScreen;
-    for (size_t i = 0; i < offsets.size(); ++i) onScreen[i] = {offsets[i].x * k, -offsets[i].y * k};
-    const float ui = Widget::uiScale(sw, sh);
-    const float side = kArrowSide * ui;
-    const Rect free = pad::freeArea({0, 0, sw, sh}, padKeepsClearOf(sw, sh), kArrowGap * ui);
-    const auto squares = pad::arrangeArrows(cam->worldToScreen(p.xy(), sw, sh), onScreen, side, kArrowGap * ui, free);
-    for (size_t i = 0; i < squares.size(); ++i) {
-        const Rect& r = squares[i];
-        const Vec2 at = cam->screenToWorld({r.x + r.w / 2, r.y + r.h / 2}, sw, sh);
-        for (GameObject* a : scene().FindGameObjectsWithTag(kArrowTags[i])) {
-            a->setPosition({at.x, at.y, a->position().z});
-            if (auto* sp = a->GetComponent<Sprite>()) sp->width = sp->height = side / k;
-            if (auto* c = a->GetComponent<Collider>(); c && c->radius != side / 2 / k) {
-                c->radius = side / 2 / k;
-                c->shapeChanged();
-            }
-        }
-    }
-}
-
-std::vector<Rect> BuildingCreator::padKeepsClearOf(float sw, float sh) {
-    std::vector<Rect> out;
-    auto add = [&](GameObject* o) {
-        if (!o || !o->activeInHierarchy()) return;
-        for (Widget* w : o->GetComponentsInChildren<Widget>())
-            if (w->visible()) out.push_back(w->screenRect(sw, sh));
-    };
-    add(BuildingSelectedPanel.get());
-    size_t at = 0;
-    while (at < padClearOf.size()) {
-        const size_t end = std::min(padClearOf.find(' ', at), padClearOf.size());
-        if (end > at) add(scene().FindAny(padClearOf.substr(at, end - at)));
-        at = end + 1;
-    }
-    return out;
-}
-
-void BuildingCreator::OnGUI() {
-    // After the frame's moves, pans and zooms: the arrows as the player will see them.
-    if (MovingPad && MovingPad->activeSelf()) placeArrows();
-}
-
 // ---- buying
 
 void BuildingCreator::build(int kind) {
@@ -508,104 +439,6 @@ void BuildingCreator::SelectObject(const std::string& tag) {
     if (pad) findFreeGround();
     placeArrows();
     Move(-1);
-}
-
-// Whether the footprint of the selection, where the pad has it now, stands on taken ground: in
-// the camp over another footprint or an obstacle, on the village battlefield too near a
-// registry entry (other than the piece being moved).
-bool BuildingCreator::groundTakenHere() {
-    if (TopManagerState::step < 100) return overlapsNow();
-    GameObject* pad = MovingPad.get();
-    return pad && grid::villageOverlap(pad->position().xy(), nBuildings, buildingx, buildingy, buildingtype,
-                                       chosenEntry_);
-}
-
-// From where the pad stands, outward in the pad's steps to the nearest spot of free ground, and
-// the view comes after it. Where nothing is free within reach the pad stays where it stood (its
-// ground shows red) and the player is told.
-bool BuildingCreator::findFreeGround() {
-    GameObject* pad = MovingPad.get();
-    if (!pad || !selectedGrass) return false;
-    const Vec3 start = pad->position();
-    for (const Vec2& off : grid::searchOrder(gridx, gridy, kFreeGroundReach)) {
-        pad->setPosition({start.x + off.x, start.y + off.y, start.z});
-        if (!groundTakenHere()) {
-            keepInView();
-            return true;
-        }
-    }
-    pad->setPosition(start);
-    tell("camp.noFreeGround");
-    return false;
-}
-
-// ---- moving
-
-void BuildingCreator::Move(int i) {
-    sound("Move");
-    GameObject* pad = MovingPad.get();
-    if (pad && pad->activeSelf() && i >= 0 && i <= 3) {
-        const Vec2 d = grid::diagonalStep(i, gridx, gridy);
-        pad->translate({d.x, d.y, 0});
-        keepInView();
-    }
-    testVillageGround();
-}
-
-bool BuildingCreator::grabs(Vec2 world) const {
-    GameObject* pad = MovingPad.get();
-    GameObject* b = selectedBuilding.get();
-    if (!pad || !pad->activeSelf() || !b || !selectedGrass || removing_) return false;
-    // The footprint's square around the building (its diamond, with the roof above it).
-    const Vec2 at = b->position().xy();
-    const float n = static_cast<float>(std::max(grassi, 1));
-    return std::fabs(world.x - at.x) <= n * static_cast<float>(grid::half(gridx)) &&
-           std::fabs(world.y - at.y) <= n * static_cast<float>(grid::half(gridy));
-}
-
-void BuildingCreator::carryTo(Vec2 padAt) {
-    GameObject* pad = MovingPad.get();
-    if (!pad || !pad->activeSelf() || !std::isfinite(padAt.x) || !std::isfinite(padAt.y)) return;
-    const Vec3 p = pad->position();
-    if (p.x == padAt.x && p.y == padAt.y) return;
-    pad->setPosition({padAt.x, padAt.y, p.z});
-    sound("Move");
-    keepInView();
-    testVillageGround();
-}
-
-void BuildingCreator::keepInView() {
-    GameObject* pad = MovingPad.get();
-    Camera2D* cam = scene().mainCamera();
-    const float sw = static_cast<float>(input().screenWidth()), sh = static_cast<float>(input().screenHeight());
-    if (!pad || !cam || sw <= 0 || sh <= 0) return;
-    const float k = cam->pixelsPerUnit(sw, sh);
-    if (!(k > 0) || !std::isfinite(k)) return;
-    // The pad stays within the middle of the screen, clear of the bars along its edges.
-    const Vec2 s = cam->worldToScreen(pad->position().xy(), sw, sh);
-    const float left = sw * 0.25f, right = sw * 0.75f, top = sh * 0.25f, bottom = sh * 0.75f;
-    float dx = 0, dy = 0; // screen pixels the view moves by
-    if (s.x < left) dx = s.x - left;
-    if (s.x > right) dx = s.x - right;
-    if (s.y < top) dy = s.y - top;
-    if (s.y > bottom) dy = s.y - bottom;
-    if (dx == 0 && dy == 0) return;
-    cam->gameObject()->translate({dx / k, -dy / k, 0});
-}
-
-void BuildingCreator::testVillageGround() {
-    GameObject* pad = MovingPad.get();
-    // On the village battlefield the registry stands in for the footprints' contacts.
-    if (TopManagerState::step > 100 && nBuildings >= 1 && pad) {
-        GrassCollider* det = detector();
-        GameObject* g = selectedGrass.get();
-        if (!det || !g) return;
-        // A piece chosen again is not in its own way.
-        const bool over = grid::villageOverlap(pad->position().xy(), nBuildings, buildingx, buildingy, buildingtype,
-                                               chosenEntry_);
-        det->inCollision = over;
-        colourSpritesUnder(g, over ? GrassCollider::kRed : GrassCollider::kClear);
-    }
 }
 
 // ---- confirming
@@ -763,33 +596,6 @@ void BuildingCreator::Cancel() {
     after(0.25, [this] { removeSelection(); });
 }
 
-void BuildingCreator::putBack() {
-    GameObject* b = selectedBuilding.get();
-    GameObject* g = selectedGrass.get();
-    const int32_t e = chosenEntry_;
-    const float x = buildingx[e], y = buildingy[e];
-    const bool ready = isReadyWhenPlaced(b->tag);
-    b->setParent(BuildingsGroup.get());
-    b->setPosition({x, y, grid::kPlacedBuildingZ});
-    g->setParent(b);
-    g->setPosition({x + grid::kFootprintDx, y + grid::kFootprintDy,
-                    ready ? grid::kPlacedArtilleryGrassZ : grid::kPlacedGrassZ});
-    if (auto* sel = b->GetComponent<BuildingSelector>()) sel->isSelected = false;
-    if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
-    if (GrassCollider* det = detector()) det->switchOff();
-    colourSpritesUnder(g, GrassCollider::kClear);
-    showSpritesUnder(g, false);
-    show(MovingPad.get(), false);
-    show(BuildingSelectedPanel.get(), false);
-    show(ConfirmationScreen.get(), false);
-    DeactivateStatsObjObjPad();
-    setPause(false);
-    isReselect = false;
-    displacedonZ = false;
-    debugLog("CancelObject");
-    clearSelection();
-}
-
 float BuildingCreator::refundDue() {
     // A building chosen again stands in the registry at its old place: nothing is owed.
     if (!selectedBuilding || isReselect || chosenEntry_ >= 0) return 0;
@@ -853,73 +659,6 @@ void BuildingCreator::removeSelection() {
     clearSelection();
 }
 
-// ---- choosing a placed building again
-
-void BuildingCreator::OnReselect(int kind) {
-    currentSelection = kind;
-    after(0.001, [] {});
-}
-
-void BuildingCreator::chooseAgain(BuildingSelector* building) {
-    if (!building || busy()) return;
-    // During a battle a tap on an engine is a shot order, not a choice.
-    if (ArtilleryPiece::shootsOnTap(building->gameObject())) return;
-    int kind = -1;
-    for (const BuildingKind& k : kBuildingKinds)
-        if (building->buildingType == k.tag) kind = k.kind;
-    if (kind < 0) return;
-    GameObject* b = building->gameObject();
-    auto* details = b->GetComponent<BuildingDetails>();
-    GameObject* g = firstChildTagged(b, "Grass");
-    const int32_t entry = details ? details->nBuildings : -1;
-    // Only a standing building of this scene's registry, with its footprint, can be chosen.
-    if (!g || entry < 0 || entry >= nBuildings || buildingstate[entry] <= 0) return;
-
-    building->isSelected = true;
-    isReselect = true;
-    OnReselect(kind);
-    selectedBuilding = b;
-    selectedGrass = g;
-    if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = true;
-    chosenEntry_ = entry;
-    const BuildingKind* bk = findBuildingKind(kind);
-    grassi = bk->grassi;
-    pivotCorrection = bk->pivotCorrection;
-    // Nothing else starts until it is kept, moved and confirmed, or demolished.
-    setPause(true);
-    show(ConfirmationScreen.get(), true);
-    // The chosen building stands on its footprint, lit, while its panel is open.
-    colourSpritesUnder(g, kChosenGround);
-    showSpritesUnder(g, true);
-}
-
-void BuildingCreator::ActivateMovingPad() {
-    GameObject* pad = MovingPad.get();
-    GameObject* b = selectedBuilding.get();
-    GameObject* g = selectedGrass.get();
-    if (!pad || pad->activeSelf() || !b || !g || removing_) return;
-    show(pad, true);
-    DeactivateStatsObjObjPad();
-    // Steered, it is confirmed with the pad's own panel (whose cancel demolishes it, as for any
-    // chosen building).
-    show(ConfirmationScreen.get(), false);
-    show(BuildingSelectedPanel.get(), true);
-    colourSpritesUnder(g, GrassCollider::kClear); // on the pad its footprint shows collisions only
-    // The pad comes to the building, with its arrows around it.
-    const Vec3 at = b->position();
-    pad->setPosition({at.x, at.y, padZ});
-    placeArrows();
-    b->setParent(pad);
-    g->setParent(pad);
-    if (isReselect || isReadyWhenPlaced(b->tag)) {
-        g->setZ(g->position().z - grid::kLiftGrass);
-        b->setZ(b->position().z - grid::kLiftBuilding);
-        displacedonZ = true;
-    }
-    if (GrassCollider* det = detector()) det->switchOn();
-    showSpritesUnder(g, true);
-}
-
 // ---- the stats pad and the hints
 
 void BuildingCreator::ActivateStatsObjObjPad() {
@@ -960,89 +699,7 @@ void BuildingCreator::CloseBuildFast() {
     show(BuildFast.get(), false);
 }
 
-void BuildingCreator::CloseArtiBuild() { show(ArtiBuild.get(), false); }
-
-// ---- rebuilding the camp, the village, the artillery of the battle
-
-void BuildingCreator::instantiateAndRePlaceRomanBuildings(float posX, float posY, int32_t kind) {
-    const BuildingKind* bk = findBuildingKind(kind);
-    if (!bk) return fail("no building of kind " + std::to_string(kind));
-    if (nBuildings >= kBuildingSlots) return fail("the building registry is full");
-    pivotCorrection = false;
-    GameObject* b = makeFrom(bk->templateSlot, {0, 0, static_cast<float>(buildingZ)});
-    if (!b) return;
-    GameObject* g = makeFootprint(kind, {0, 0, grassZ - grid::kCarriedGrassDrop});
-    selectedGrass = g;
-    grassi = bk->grassi;
-    pivotCorrection = bk->pivotCorrection;
-    auto* details = b->GetComponent<BuildingDetails>();
-    if (details) {
-        details->buildingIndex = kind;
-        details->strength = details->strength1 = bk->strengthRebuilt;
-    }
-    // The saved position is the building's own: no half-cell shift is added.
-    b->setPosition({posX, posY, grid::kPlacedBuildingZ});
-    b->setParent(BuildingsGroup.get());
-    if (g) {
-        g->setPosition({posX + grid::kFootprintDx, posY + grid::kFootprintDy, grid::kPlacedGrassZ});
-        g->setParent(b);
-    }
-    const int32_t n = nBuildings;
-    buildingx[n] = posX;
-    buildingy[n] = posY;
-    buildingtype[n] = kind;
-    buildingstate[n] = 1;
-    if (details) details->nBuildings = n;
-    ++nBuildings;
-    if (auto* sel = b->GetComponent<BuildingSelector>()) {
-        sel->isSelected = false;
-        sel->inConstruction = false;
-    }
-    if (g) {
-        if (auto* gs = g->GetComponent<GrassSelector>()) gs->isSelected = false;
-        if (auto* det = g->GetComponentInChildren<GrassCollider>()) det->switchOff();
-        showSpritesUnder(g, false);
-    }
-    selectedGrass.reset();
-}
-
-void BuildingCreator::placeGallicBuildings(int32_t sceneIndex) {
-    gallicHouses = village::houseTable();
-    for (const village::House& h : village::layOut(sceneIndex, random()))
-        instantiateAndPlaceObject(h.position.x, h.position.y, h.kind, sceneIndex);
-}
-
-void BuildingCreator::instantiateAndPlaceObject(float x, float y, int32_t kind, int32_t sceneIndex) {
-    const GallicHouseKind* gk = findGallicHouseKind(kind);
-    if (!gk) return fail("no Gallic house of kind " + std::to_string(kind));
-    if (nBuildings >= kBuildingSlots) return fail("the building registry is full");
-    GameObject* h = makeFrom(gk->templateSlot, {x, y, -1});
-    if (!h) return;
-    auto* details = h->GetComponent<BuildingDetails>();
-    if (details) details->strength = details->strength1 = gk->strength;
-    h->setParent(BuildingsGroup.get());
-    const int32_t n = nBuildings;
-    const Vec3 at = h->position();
-    buildingx[n] = at.x;
-    buildingy[n] = at.y;
-    buildingtype[n] = kind;
-    buildingstate[n] = 1;
-    buildingspop[n] = gk->inhabitants + sceneIndex / 2;
-    if (details) {
-        details->buildingIndex = kind;
-        details->nBuildings = n;
-    }
-    ++nBuildings;
-    if (auto* sel = h->GetComponent<BuildingSelector>()) sel->isSelected = false;
-}
-
-void BuildingCreator::placeOnager() {
-    if (nOnagerPlaced < nOnager) OnBuild3();
-}
-
-void BuildingCreator::placeBallista() {
-    if (nBallistaPlaced < nBallista) OnBuild4();
-}
+// ---- a new game
 
 void BuildingCreator::StartOver() { buildingCreatorStartOver(); }
 

@@ -3,7 +3,12 @@
 // confirming it into the building registry (with a construction site for tents, houses and
 // stables) or cancelling it; choosing a placed building again to move, keep or demolish it;
 // rebuilding the camp from the director's list when the camp starts; laying out a Gallic
-// village; and bringing the artillery onto the village battlefield.
+// village; and bringing the artillery onto the village battlefield. Its jobs sit in files
+// beside building_creator.cpp: the pad (_pad), choosing again (_again) and laying out a scene
+// (_village).
+//
+// It reaches up into the screens for one thing: a refused purchase closes the shop
+// (MainMenu), as the player's tap on the shop's own close button would.
 
 #include <array>
 #include <cstdint>

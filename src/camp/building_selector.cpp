@@ -3,7 +3,7 @@
 #include "camp/building_creator.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
-#include "ui/relay.h"
+#include "services/relay.h"
 
 namespace castra {
 

@@ -2,7 +2,7 @@
 
 #include "platform/registry.h"
 #include "platform/scene.h"
-#include "ui/relay.h"
+#include "services/relay.h"
 
 namespace castra {
 

@@ -3,6 +3,9 @@
 // engine plays its shooting clip, and once the clip has run to its end it releases its
 // projectile 200 right of and 200 above itself. Any number of taps during one clip make one
 // shot.
+//
+// It reaches up into the camp for one thing: the first shot closes the camp builder's
+// artillery hint, which the builder showed when it brought the engines onto the field.
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
-#include "ui/sound.h"
+#include "services/sound.h"
 
 namespace castra {
 

@@ -5,6 +5,9 @@
 // fires at each step of 30 lost, and at 0 or below into a ruin (houses) or a dying engine
 // (artillery), with the registry state and the destruction counters. After a camp raid the
 // fires and ruins are cleared.
+//
+// It reaches up into the camp for one thing: a building the player has chosen again (its
+// BuildingSelector open) takes no damage until it is put down.
 
 #include <cstdint>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "platform/scene.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
-#include "ui/relay.h"
+#include "services/relay.h"
 
 namespace castra {
 

@@ -2,6 +2,11 @@
 // The construction timer on a construction site: its bar fills in progress steps over the
 // building's time, the countdown and the jewel price are shown, jewels finish it at once, and
 // when the bar is full the building is shown and counted and the site goes.
+//
+// A finished site hands its building on to the rooms above the economy: the camp builder and
+// the building's selector take it into the camp, its BuildingDetails starts counting its
+// strength, and a finished stable's horsemen go to the army manager. These are the rooms'
+// own objects, so the site includes their headers.
 
 #include <cstdint>
 #include <string>

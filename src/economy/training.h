@@ -5,6 +5,9 @@
 // kind, with a countdown of the whole queue and a jewel price for finishing it at once. While
 // the menu is closed the background trainer carries the queue on; the relay hands it over when
 // the menu closes and takes it back when the menu opens.
+//
+// The units' prices and times are the camp's catalogue's, which is why it includes the camp's
+// catalogue reader.
 
 #include <array>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "services/relay.h"
 #include "state/classwide.h"
-#include "ui/relay.h"
 
 namespace castra {
 

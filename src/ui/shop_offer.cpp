@@ -6,12 +6,12 @@
 #include "camp/building_creator.h"
 #include "camp/catalogue.h"
 #include "economy/stats.h"
-#include "platform/texts.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
+#include "platform/texts.h"
+#include "services/relay.h"
 #include "ui/menus.h"
-#include "ui/relay.h"
 
 namespace castra {
 

@@ -13,8 +13,8 @@
 #include "camp/building_selector.h"
 #include "combat/building_details.h"
 #include "economy/construction.h"
+#include "services/relay.h"
 #include "support/test_world.h"
-#include "ui/relay.h"
 
 namespace castra {
 namespace {

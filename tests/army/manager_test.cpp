@@ -7,8 +7,8 @@
 #include "army/manager.h"
 #include "economy/stats.h"
 #include "platform/ui.h"
+#include "services/relay.h"
 #include "support/test_world.h"
-#include "ui/relay.h"
 
 namespace castra {
 namespace {

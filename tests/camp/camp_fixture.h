@@ -14,9 +14,9 @@
 #include "economy/construction.h"
 #include "economy/stats.h"
 #include "platform/ui.h"
+#include "services/relay.h"
 #include "support/test_world.h"
 #include "ui/menus.h"
-#include "ui/relay.h"
 
 namespace castra::test {
 

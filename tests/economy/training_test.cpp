@@ -16,9 +16,9 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "services/relay.h"
 #include "support/test_world.h"
 #include "ui/menus.h"
-#include "ui/relay.h"
 
 namespace castra {
 namespace {

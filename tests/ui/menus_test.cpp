@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "services/relay.h"
 #include "support/test_world.h"
 #include "ui/menus.h"
-#include "ui/relay.h"
 
 namespace castra {
 namespace {

@@ -8,8 +8,8 @@
 #include "camp/building_creator.h"
 #include "camp/catalogue.h"
 #include "platform/ui.h"
+#include "services/relay.h"
 #include "support/test_world.h"
-#include "ui/relay.h"
 #include "ui/shop_offer.h"
 
 namespace castra {

@@ -2,7 +2,8 @@
 // The relay on the object named "GameManager": its flag blocks world input (opening the shop,
 // tapping a placed building, paying jewels) while the shop is open or a building is on the pad.
 // It also opens and closes the training menu, handing the training queue between the menu and
-// the background trainer.
+// the background trainer. Those two handlers open and close screens, so they are defined with
+// the screens, in ui/relay_menus.cpp; the input pause is a service that every room uses.
 
 #include "platform/behaviour.h"
 

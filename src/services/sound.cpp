@@ -1,4 +1,4 @@
-#include "ui/sound.h"
+#include "services/sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 
 #include "platform/audio.h"
 #include "platform/ui.h"
+#include "services/sound.h"
 #include "support/test_world.h"
-#include "ui/sound.h"
 
 namespace castra {
 namespace {

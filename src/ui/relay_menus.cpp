@@ -1,7 +1,9 @@
-#include "ui/relay.h"
+// The relay's menu handlers: opening the training menu with the shop screen and its tab,
+// and closing it, handing the training queue between the menu and the background trainer.
+
+#include "services/relay.h"
 
 #include "economy/training.h"
-#include "platform/registry.h"
 #include "platform/scene.h"
 #include "ui/menus.h"
 
@@ -28,20 +30,6 @@ GameObject* shopHolding(Scene& scene, GameObject* menu, MainMenu*& mainMenu, int
 }
 
 } // namespace
-
-void Relay::describe(Fields& f) {
-    f.ref("MenuUnit", MenuUnit);
-    f.ref("MenuUnitProc", MenuUnitProc);
-    f.field("currentTab", currentTab);
-    f.field("pauseInput", pauseInput);
-    f.handler("ActivateMenuUnit", [this] { ActivateMenuUnit(); });
-    f.handler("ActivateMenuUnitProc", [this] { ActivateMenuUnitProc(); });
-}
-
-Relay* Relay::of(Scene& scene) {
-    GameObject* o = scene.FindAny("GameManager");
-    return o && !o->destroyPending() ? o->GetComponent<Relay>() : nullptr;
-}
 
 void Relay::ActivateMenuUnit() {
     if (currentTab != 2) return;
@@ -87,7 +75,5 @@ void Relay::ActivateMenuUnitProc() {
     else
         menu->SetActive(false);
 }
-
-CASTRA_REGISTER_COMPONENT(Relay)
 
 } // namespace castra

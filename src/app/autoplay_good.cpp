@@ -296,7 +296,10 @@ void Autoplayer::hireOne(const char* button, int page) {
 // unfinished when the director moves on.
 void Autoplayer::waitBuilt(int kind) {
     auto tries = std::make_shared<int>(0);
-    push([this, kind, tries]() -> bool {
+    auto look = std::make_shared<int>(0);
+    push([this, kind, tries, look]() -> bool {
+        // A player looks at the sites now and then, not every frame (the search walks the scene).
+        if (++*look % 20 != 1) return false;
         Scene* s = scene();
         if (!s || s->name() != "sc1" || engine_.pendingScene()) return true;
         const int32_t st = step();

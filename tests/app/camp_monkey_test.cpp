@@ -33,7 +33,7 @@ std::string campFaults(Scene& scene) {
 
     // The placed buildings (all but a new purchase on the pad), by registry entry, and what
     // they give.
-    std::map<int, int> objectsOfEntry;
+    std::map<int, int> objectsOfEntry, dyingOfEntry;
     int finished[5] = {0, 0, 0, 0, 0};
     for (auto& o : scene.objects()) {
         if (o->destroyPending()) continue;
@@ -48,11 +48,19 @@ std::string campFaults(Scene& scene) {
             out << o->name << ": registry entry " << e << " outside 0.." << n - 1 << "\n";
             continue;
         }
+        if (B::buildingtype[e] != kind)
+            out << o->name << ": entry " << e << " has kind " << B::buildingtype[e] << "\n";
+        if (det->dying) {
+            // An engine knocked down by the raiders plays its dying clip where it stood: its
+            // entry is fallen already and the army no longer counts it.
+            ++dyingOfEntry[e];
+            if (B::buildingstate[e] != -1)
+                out << o->name << ": dying, but entry " << e << " has state " << B::buildingstate[e] << "\n";
+            continue;
+        }
         ++objectsOfEntry[e];
         if (B::buildingstate[e] != 1)
             out << o->name << ": entry " << e << " has state " << B::buildingstate[e] << "\n";
-        if (B::buildingtype[e] != kind)
-            out << o->name << ": entry " << e << " has kind " << B::buildingtype[e] << "\n";
         // Artillery is ready once placed; a house counts once its site has finished.
         if ((kind >= 3 || !sel->inConstruction) && kind >= 0 && kind < 5) ++finished[kind];
         // A building that is not being moved stands where its entry says.
@@ -69,6 +77,9 @@ std::string campFaults(Scene& scene) {
             out << "entry " << e << " stands with " << count << " buildings\n";
         if (B::buildingstate[e] <= 0 && count != 0)
             out << "entry " << e << " is gone but has " << count << " buildings\n";
+        if (dyingOfEntry.count(e) && (dyingOfEntry[e] != 1 || count != 0))
+            out << "entry " << e << " has " << dyingOfEntry[e] << " dying engines and " << count
+                << " buildings\n";
     }
     // A building under construction is a hidden child of a site; finished ones count once each.
     for (auto& o : scene.objects())
@@ -105,6 +116,61 @@ std::string campFaults(Scene& scene) {
         pad && pad->activeSelf() && !bc->selectedBuilding.get())
         out << "the moving pad shows with nothing on it\n";
     return out.str();
+}
+
+// A ballista bought and placed in the camp, then knocked down by a raid: while its dying clip
+// plays it stands where it was, with its entry fallen and the army short of it. That is a
+// consistent camp, and the check above must say so; the same camp with the fall half undone
+// is not, and the check must say that too.
+TEST(CampMonkey, AnEngineDyingInTheCampIsNotTakenForAStandingOne) {
+    struct Case {
+        const char* name;
+        void (*spoil)(int entry);
+        const char* fault; // part of what the check must report, or "" for none
+    };
+    const Case cases[] = {
+        {"as the fall leaves it", [](int) {}, ""},
+        {"its entry standing again", [](int e) { BuildingCreatorState::buildingstate[e] = 1; },
+         "dying, but entry"},
+        {"its entry cleared", [](int e) { BuildingCreatorState::buildingstate[e] = BuildingCreator::kClearedState; },
+         "dying, but entry"},
+        {"still counted by the army", [](int) { ++BuildingCreatorState::nBallista; }, "nBallista 1 for 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld world(7);
+        SaveLoadState::gameLoaded = true;
+        std::string err;
+        ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+        world.frames(30);
+        StatsState::gold = 200000;
+        StatsState::crystals = 200;
+        auto* bc = world.scene().FindObjectOfType<BuildingCreator>();
+        ASSERT_NE(bc, nullptr);
+        bc->OnBuild4();
+        world.frames(2);
+        ASSERT_TRUE(bc->selectedBuilding) << "the ballista was not bought";
+        GameObject* ballista = bc->selectedBuilding.get();
+        bc->OK();
+        world.frames(2);
+        ASSERT_FALSE(bc->busy()) << "the ballista was not placed";
+        auto* d = ballista->GetComponent<BuildingDetails>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->registered());
+        ASSERT_EQ(BuildingCreatorState::nBallista, 1);
+        ASSERT_EQ(campFaults(world.scene()), "") << "placed";
+
+        d->strength = 0;
+        world.frames(1);
+        ASSERT_TRUE(d->dying);
+        ASSERT_FALSE(ballista->destroyPending()) << "no dying clip to look at";
+        c.spoil(d->nBuildings);
+        const std::string faults = campFaults(world.scene());
+        if (*c.fault == 0)
+            EXPECT_EQ(faults, "");
+        else
+            EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+    }
 }
 
 TEST(CampMonkey, TwentyThousandFramesOfRandomTapsLeaveTheCampConsistent) {

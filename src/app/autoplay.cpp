@@ -152,6 +152,18 @@ bool Autoplayer::call(const std::string& binding) {
     return b && act(PlayerAction::Kind::Call, b->gameObject(), binding);
 }
 
+bool Autoplayer::stepToward(std::pair<int, int> spot, int& atNE, int& atNW) {
+    const auto [ne, nw] = spot;
+    int dir = -1;
+    if (ne != atNE) dir = ne > atNE ? 1 : 3;
+    else if (nw != atNW) dir = nw > atNW ? 0 : 2;
+    if (dir < 0) return false;
+    call(kMoves[dir]);
+    atNE += dir == 1 ? 1 : dir == 3 ? -1 : 0;
+    atNW += dir == 0 ? 1 : dir == 2 ? -1 : 0;
+    return true;
+}
+
 bool Autoplayer::done() const {
     return next_ >= tasks_.size() || !report_.failure.empty();
 }
@@ -319,14 +331,7 @@ void Autoplayer::buy(int kind, bool payJewels) {
             if (style_ == AutoplayStyle::Good) {
                 if (st->spot < st->spots.size()) {
                     // One pad step toward the chosen spot.
-                    const auto [ne, nw] = st->spots[st->spot];
-                    int dir = -1;
-                    if (ne != st->atNE) dir = ne > st->atNE ? 1 : 3;
-                    else if (nw != st->atNW) dir = nw > st->atNW ? 0 : 2;
-                    if (dir >= 0) {
-                        call(kMoves[dir]);
-                        st->atNE += dir == 1 ? 1 : dir == 3 ? -1 : 0;
-                        st->atNW += dir == 0 ? 1 : dir == 2 ? -1 : 0;
+                    if (stepToward(st->spots[st->spot], st->atNE, st->atNW)) {
                         ++st->moves;
                         st->delay = kSettleAfterMove;
                         return false;

@@ -120,6 +120,9 @@ class Autoplayer {
     // Where an engine on the pad may stand with a lane for its shots, as pad steps (NE, NW)
     // from where it stands now, best first.
     std::vector<std::pair<int, int>> laneSpots(int kind) const;
+    // One pad step from (atNE, atNW) toward the spot, by the pad's arrow, NE first; false once
+    // it stands there.
+    bool stepToward(std::pair<int, int> spot, int& atNE, int& atNW);
     void tapEngines();
     void log(const std::string& line) const;
 

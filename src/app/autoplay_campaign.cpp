@@ -357,14 +357,7 @@ void Autoplayer::placePiece(int kind) {
                 // Toward the spot whose shots cross the most houses, confirmed on good ground.
                 if (st->moves == 0 && st->spots.empty()) st->spots = laneSpots(kind);
                 if (st->spot < st->spots.size()) {
-                    const auto [ne, nw] = st->spots[st->spot];
-                    int dir = -1;
-                    if (ne != st->atNE) dir = ne > st->atNE ? 1 : 3;
-                    else if (nw != st->atNW) dir = nw > st->atNW ? 0 : 2;
-                    if (dir >= 0) {
-                        call(kMoves[dir]);
-                        st->atNE += dir == 1 ? 1 : dir == 3 ? -1 : 0;
-                        st->atNW += dir == 0 ? 1 : dir == 2 ? -1 : 0;
+                    if (stepToward(st->spots[st->spot], st->atNE, st->atNW)) {
                         ++st->moves;
                         st->delay = 3;
                         return false;

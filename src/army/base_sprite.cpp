@@ -180,8 +180,15 @@ void BaseSprite::Update() {
         }
         return; // a fighting figure stands
     }
-    if (naction2 >= 1) --naction2;
     const int32_t step = TopManagerState::step;
+    if (step >= 165 && type <= 9) {
+        // The village's results are shown: the battle is over and paid. The soldiers still on
+        // the field stand where they are (walking on, some would reach the sea beyond the exit)
+        // and go home with the army when the camp is loaded.
+        isMoving = false;
+        return;
+    }
+    if (naction2 >= 1) --naction2;
     if (step <= 99) {
         if (ndelay >= 1) {
             if (--ndelay > 0) return;
@@ -487,7 +494,8 @@ void BaseSprite::onContact(const Collision& c, Contact kind) {
         return;
     }
     const Side them = sideOf(other);
-    if ((step == 20 || step == 160) && isSoldierSide(side_) && isSoldierSide(them)) return; // the truce
+    // The truce of a retreat, which holds on once the village's results are shown.
+    if ((step == 20 || step == 160 || step >= 165) && isSoldierSide(side_) && isSoldierSide(them)) return;
     if (side_ == Side::Roman && (them == Side::Roman || them == Side::Civil)) return;
     if (side_ == Side::Gallic && (them == Side::Gallic || them == Side::Civil)) return;
     if (side_ == Side::Civil && them != Side::None) return;

@@ -345,6 +345,9 @@ TEST_F(Figures, AFightStartsOnlyOnAnEnemy) {
         {"Gallic on Roman at the raid", 10, "GSoldier2b", 12, "Centurion", 2, true},
         {"the raiders' retreat is a truce", 20, "Legionair", 1, "GSoldier1a", 11, false},
         {"the Romans' retreat is a truce", 160, "GSoldier1a", 11, "Legionair", 1, false},
+        {"a defender after the village's results", 165, "GSoldier1a", 11, "Legionair", 1, false},
+        {"a Roman after the village's results", 165, "Centurion", 2, "GSoldier2a", 12, false},
+        {"on the way back to the camp", 170, "GCavalrya", 13, "Turtle", 4, false},
         {"the attack on the village", 150, "Legionair", 1, "GCavalryc", 13, true},
         {"Romans are friends", 10, "Legionair", 1, "Centurion", 2, false},
         {"Gauls and civilians are friends", 150, "GSoldier1a", 11, "Womenb", 15, false},
@@ -565,6 +568,55 @@ TEST_F(Figures, TheVillageRetreatLeavesByTheExitNotThroughTheSea) {
     EXPECT_EQ(lingered, 0);
     EXPECT_EQ(M::tLegion, 10) << "all of them came home with the army";
     EXPECT_EQ(M::nRSoldier1Killed, 0);
+}
+
+// Once the village's results are shown the battle is over and paid: the soldiers still on the
+// field stand where they are (walking on, they would reach the sea beyond the exit, which counts
+// them out of the army) and go home with the army when the camp is loaded.
+TEST_F(Figures, AfterTheVillagesResultsTheSoldiersLeftStandUntilTheArmyGoesHome) {
+    struct Case {
+        const char* what;
+        int32_t step;
+        const char* prefab;
+        int32_t type;
+        int32_t* live;
+    } cases[] = {
+        {"a legionary at the results", 165, "Legionair", 1, &M::tLegion},
+        {"a centurion at the results", 165, "Centurion", 2, &M::tCent},
+        {"a cavalryman at the results", 165, "Cavalry", 3, &M::tCaval},
+        {"a turtle on the way back to the camp", 170, "Turtle", 4, &M::tTurtle},
+    };
+    GameObject* sea = thing("SeaSW0", "", -2840, -1946);
+    for (const Case& c : cases) {
+        TopManagerState::step = c.step;
+        // Walking south-west from just short of the exit, straight for the sea.
+        BaseSprite* f = figure(c.prefab, c.type, -2560, -1660);
+        f->ndelay = 0, f->ndelay2 = 0;
+        f->isMoving = true;
+        f->direction = 5;
+        f->aimx = BaseSprite::kVillageExitX, f->aimy = BaseSprite::kVillageExitY;
+        M::RomanSoldiers = {ObjRef(f->gameObject())};
+        *c.live = 3;
+        const Vec2 start = at(f);
+        int drowned = 0;
+        for (int frame = 0; frame < 600 && !f->gameObject()->destroyPending(); ++frame) {
+            world.frames(1);
+            const Vec2 p = at(f);
+            if (p.x < -2712 + 22 && p.y < -1818 + 22) { // in the sea's box, as the physics would see it
+                begin(f, sea);
+                drowned += f->gameObject()->destroyPending();
+            }
+        }
+        EXPECT_FALSE(f->gameObject()->destroyPending()) << c.what << ": left the field";
+        EXPECT_EQ(drowned, 0) << c.what;
+        EXPECT_EQ(at(f).x, start.x) << c.what;
+        EXPECT_EQ(at(f).y, start.y) << c.what;
+        EXPECT_EQ(*c.live, 3) << c.what << ": still in the army";
+        EXPECT_EQ(M::RomanSoldiers.size(), 1u) << c.what;
+        world.scene().Destroy(f->gameObject());
+        world.frames(1);
+        M::RomanSoldiers.clear();
+    }
 }
 
 // A house between a retreating soldier and the exit turns it away; it walks off on its new

@@ -60,4 +60,41 @@ PY
 } > "$WORK/empty.txt"
 run empty
 [ "$(json "$WORK/empty.json" "len([o for o in d['objects'] if 'figure' in o])")" = 0 ] || fail "an empty house sent somebody out"
+
+# After the results the battle is over: the soldiers still on the field stay in the army
+# (none is killed or walks into the sea meanwhile) and march into the camp with it.
+{
+  echo "set TopManager.step 100"
+  echo "set Manager.tLegion 40"
+  echo "set Manager.tCent 10"
+  echo "set Manager.nlegionair 40"
+  echo "set Manager.ncenturion 10"
+  echo "frames 5"
+  echo "call TopManager.CloseLegatusAttack1"
+  for i in $(seq 1 100); do echo "frames 120"; echo "dump $WORK/battle$i.json"; done
+  echo "frames 3600"
+  echo "dump $WORK/results.json"
+  echo "call TopManager.CloseResult"
+  echo "frames 30"
+  echo "dump $WORK/home.json"
+} > "$WORK/results.txt"
+run results
+python3 - "$WORK" <<'PY' || fail "after the village's results"
+import json, sys
+def load(n):
+    return json.load(open(sys.argv[1] + "/" + n + ".json"))["classWide"]
+shown = next((c for c in (load("battle%d" % i) for i in range(1, 101)) if c["TopManager.step"] == 165), None)
+assert shown is not None, "the results were shown"
+later = load("results")
+assert later["TopManager.step"] == 165, "the results are still shown"
+army = lambda c: (c["Manager.tLegion"], c["Manager.tCent"])
+assert len(shown["Manager.RomanSoldiers"]) > 0, "some soldiers are still on the field at the results"
+assert army(later) == army(shown), "the army went from %s to %s after the results" % (army(shown), army(later))
+assert len(later["Manager.RomanSoldiers"]) == len(shown["Manager.RomanSoldiers"]), "soldiers left the field"
+home = load("home")
+assert home["TopManager.step"] < 100, "back in the camp"
+assert army(home) == army(shown), "the army at home is %s, not %s" % (army(home), army(shown))
+marching = home["Manager.nlegionair"] + home["Manager.ncenturion"] + len(home["Manager.RomanSoldiers"])
+assert marching == sum(army(shown)), "%d soldiers march into the camp, not %d" % (marching, sum(army(shown)))
+PY
 echo ok

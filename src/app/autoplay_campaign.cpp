@@ -269,6 +269,9 @@ void Autoplayer::playTurn(int index) {
     phase("the raid's results", [this, warLost] {
         if (warLost()) return false;
         if (step() == 10 || step() == 20) fire();
+        // A tap on an engine that lands once the raid is over chooses it as any building; its
+        // panel would hold the purchases and the advice to attack: it is kept as it is.
+        else if (visible("BuildingConfirmation")) press("ConfirmKeep");
         if (step() == 25) return pressAfterReading("Result", "ResultOK");
         return step() >= 30;
     });

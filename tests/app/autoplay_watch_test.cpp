@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "app/autoplay.h"
+#include "camp/building_creator.h"
+#include "camp/building_selector.h"
 #include "platform/scene.h"
 #include "state/classwide.h"
 #include "support/test_world.h"
@@ -69,6 +71,38 @@ TEST(AutoplayWatch, AStepHeldPastItsTimersFailsTheRun) {
     EXPECT_GE(frames, 60 * 60) << "the watch gave up before the minute";
     const std::string s = player.summary();
     EXPECT_NE(s.find("\n  failed: stuck at step 5 for 60 s\n"), std::string::npos) << s;
+}
+
+// A tap on an engine that lands in the frame the raid ends is no shot any more: it chooses the
+// engine as a tap on any building does, and its panel (move, demolish, keep) holds the camp's
+// purchases and dims the advice to attack until it is answered. The careless player, whose
+// taps those are, keeps the building as it is and goes on to the village.
+TEST(AutoplayWatch, ABuildingChosenByATapAsTheRaidEndsIsKeptAndTheTurnGoesOn) {
+    TestWorld world(5);
+    std::string err;
+    ASSERT_TRUE(world.e().loadSceneNow("sc1", &err)) << err;
+    Autoplayer player(world.e(), 1, {}, AutoplayStyle::Careless);
+    bool chosen = false;
+    for (long f = 0; f < 60 * 60 * 20 && TopManagerState::step < 100 && player.beforeFrame(); ++f) {
+        world.e().runFrame();
+        if (chosen || TopManagerState::step != 25) continue;
+        // The raid's results are up: a building still standing is chosen, as by that tap.
+        BuildingCreator* bc = world.scene().FindObjectOfType<BuildingCreator>();
+        ASSERT_NE(bc, nullptr);
+        for (const char* tag : {"doneBallista", "doneOnager", "buildRomanTent", "buildRomanHouse", "buildRomanStable"})
+            for (GameObject* b : world.scene().FindGameObjectsWithTag(tag))
+                if (!chosen)
+                    if (auto* sel = b->GetComponent<BuildingSelector>()) {
+                        bc->chooseAgain(sel);
+                        chosen = bc->isReselect;
+                    }
+        ASSERT_TRUE(chosen) << "no standing building to choose after the raid";
+        ASSERT_NE(world.scene().Find("BuildingConfirmation"), nullptr) << "its panel is shown";
+    }
+    ASSERT_TRUE(chosen) << "the raid's results were never shown: " << player.summary();
+    EXPECT_EQ(player.report().failure, "") << player.summary();
+    EXPECT_GE(TopManagerState::step, 100) << "the army left for the village";
+    EXPECT_EQ(world.scene().Find("BuildingConfirmation"), nullptr) << "the panel was answered";
 }
 
 } // namespace

@@ -141,8 +141,15 @@ bool Autoplayer::press(const std::string& objectName) {
     Scene* s = scene();
     GameObject* o = s ? s->FindAny(objectName) : nullptr;
     Button* b = o ? o->GetComponent<Button>() : nullptr;
-    if (!b || !b->visible() || !b->interactable) return false;
+    if (!b || !b->visible() || !b->interactable || tapGuardLeft(*b) > 0) return false;
     return act(PlayerAction::Kind::Press, o);
+}
+
+bool Autoplayer::tooSoon(const std::string& objectName) const {
+    Scene* s = scene();
+    GameObject* o = s ? s->FindAny(objectName) : nullptr;
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    return b && b->visible() && tapGuardLeft(*b) > 0;
 }
 
 bool Autoplayer::call(const std::string& binding) {
@@ -395,7 +402,8 @@ void Autoplayer::buy(int kind, bool payJewels) {
             st->delay = kSettleAfterMove;
             return false;
         }
-        case 6: // the hints a player reads and closes
+        case 6: // the hints a player reads and closes, once they take taps
+            if (tooSoon("ArtiBuildClose") || (!payJewels && tooSoon("BuildFastClose"))) return false;
             if (visible("ArtiBuild")) press("ArtiBuildClose");
             if (!payJewels && visible("BuildFast")) press("BuildFastClose");
             if (!payJewels || !st->site.get()) return true;

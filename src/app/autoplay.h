@@ -140,8 +140,12 @@ class Autoplayer {
     bool pressAfterReading(const std::string& dialog, const std::string& button);
     std::string turnLine(const TurnReport& t) const;
 
-    // Presses a visible, interactable button of the named object, as a finger would.
+    // Presses a visible, interactable button of the named object, as a finger would (not while
+    // its dialog, just shown by the game itself, takes no taps yet).
     bool press(const std::string& objectName);
+    // The named button is shown but its dialog has only just appeared by itself: a press now
+    // would do nothing.
+    bool tooSoon(const std::string& objectName) const;
     // Calls "Class.Handler" on the first active behaviour of that class, as its button would.
     bool call(const std::string& binding);
     // Every action that is not input: through the taker.

@@ -143,6 +143,9 @@ bool Autoplayer::pressAfterReading(const std::string& dialog, const std::string&
         readingFrames_ = 0;
     }
     if (++readingFrames_ < kReading) return false;
+    // A dialog that came up by itself takes no tap in its first half second: a quick reader
+    // waits that out.
+    if (tooSoon(button)) return false;
     reading_.clear();
     if (!press(button)) {
         log("the button " + button + " of " + dialog + " cannot be pressed");

@@ -494,7 +494,10 @@ void BuildingCreator::PlaceObject() {
         if (auto* gs = g->GetComponent<GrassSelector>()) gs->grassIndex = buildingIndex;
         if (ready) {
             if (!ArtiMessDone) {
+                // The hints that follow a placing come up unasked: a second tap of the
+                // finger that placed it must not close them unread.
                 show(ArtiBuild.get(), true);
+                guardTaps(ArtiBuild.get());
                 ArtiMessDone = true;
                 setLabelOfTag(scene(), "CAMPBLbl1", text[1]);
             }
@@ -575,6 +578,7 @@ void BuildingCreator::PlaceObject() {
         if (GameObject* arrow = Find("ArrowFast")) arrow->SetActive(false);
     } else if (currentSelection <= 2 && TopManagerState::step <= 99) {
         show(BuildFast.get(), true);
+        guardTaps(BuildFast.get());
         setLabelOfTag(scene(), "BFLbl", text[0]);
     }
     if (kind <= 2) ++nBuildingsHouse;

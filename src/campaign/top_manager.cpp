@@ -250,8 +250,13 @@ void TopManager::setLabel(const char* tag, const std::string& value, GameObject*
     fault(std::string("no label tagged ") + tag + (within ? " in " + within->name : std::string()));
 }
 
-void TopManager::showDialog(const ObjRef& dialog, const char* name, int a, int b, int c) {
+void TopManager::showUnasked(const ObjRef& dialog, const char* name) {
     setActive(dialog, name, true);
+    guardTaps(dialog.get());
+}
+
+void TopManager::showDialog(const ObjRef& dialog, const char* name, int a, int b, int c) {
+    showUnasked(dialog, name);
     GameObject* d = dialog.get();
     setLabel("CBLbl1", entry(a), d);
     setLabel("CBLbl2", entry(b), d);
@@ -409,7 +414,7 @@ void TopManager::raidResults() {
     const int64_t g = static_cast<int64_t>(M::GallicSoldiers.size());
     if (!(now() > time + outTime) && g > 3) return;
     setActive(CampBuild, "CampBuild", false);
-    setActive(Result, "Result", true);
+    showUnasked(Result, "Result");
     GameObject* r = Result.get();
     const int64_t k1 = M::nGSoldier1Killed, k2 = M::nGSoldier2Killed, k3 = M::nGSoldier3Killed;
     setLabel("R1", resultLine(k1, 100 * k1), r);
@@ -449,7 +454,7 @@ void TopManager::villageResults() {
     if (step != 160) return;
     const int64_t r = static_cast<int64_t>(M::RomanSoldiers.size());
     if (!(now() > time + outTime) && r >= 4) return;
-    setActive(Result, "Result", true);
+    showUnasked(Result, "Result");
     GameObject* p = Result.get();
     const int64_t k1 = M::nGSoldier1Killed, k2 = M::nGSoldier2Killed, k3 = M::nGSoldier3Killed;
     const int64_t h1 = B::nBuildingsGhouse1Destroyed, h2 = B::nBuildingsGhouse2Destroyed,
@@ -552,7 +557,8 @@ void TopManager::CloseLegatusBuild0() {
 void TopManager::CloseLegatusBuild1() {
     CloseLegatusBuild0();
     if (!campBuildDone) {
-        setActive(CampBuild, "CampBuild", true);
+        // Not what the tap asked for: the next advice, which comes up where the finger was.
+        showUnasked(CampBuild, "CampBuild");
         setLabel("CAMPBLbl1", entry(3), CampBuild.get());
         campBuildDone = true;
     }

@@ -127,7 +127,10 @@ private:
     void tell(const char* key);
     // Gold a cancel of the building on the pad would give back.
     float padRefund();
-    // Makes the dialog active and fills its three advisor labels with entries a, b, c (-1: "").
+    // Makes the dialog active as the director's own doing: it takes no tap for its first half
+    // second.
+    void showUnasked(const ObjRef& dialog, const char* name);
+    // Makes the dialog active (unasked) and fills its three advisor labels with entries a, b, c (-1: "").
     void showDialog(const ObjRef& dialog, const char* name, int a, int b, int c);
     // The label of the object tagged `tag`: inside `within` first, else anywhere in the scene.
     Label* labelTagged(const char* tag, GameObject* within);

@@ -223,6 +223,12 @@ std::string Engine::dispatchTap(Vec2 p) {
     float sw = static_cast<float>(input_.screenWidth()), sh = static_cast<float>(input_.screenHeight());
     Widget* hit = widgetAt(p);
     if (hit) {
+        // A dialog that has only just appeared by itself takes nothing, nor lets the tap
+        // through to what lies behind it.
+        if (tapGuardLeft(*hit) > 0) {
+            log_.line("A tap on " + hit->gameObject()->name + " comes too soon after it appeared: nothing done");
+            return "guarded";
+        }
         if (auto* b = hit->gameObject()->GetComponent<Button>(); b && b->interactable && b->visible()) {
             b->press();
             return "button";

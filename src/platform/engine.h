@@ -114,7 +114,8 @@ public:
     void gatherDrawList();
 
     // A tap at a screen point: the topmost widget, else the topmost collider (OnTap).
-    // Returns what it hit, for tests: "button", "widget", "collider" or "".
+    // Returns what it hit, for tests: "button", "widget", "collider", "" or "guarded" (a
+    // dialog the game has only just shown by itself, which takes no tap yet).
     std::string dispatchTap(Vec2 screenPoint);
     // The topmost visible widget that stops taps at a screen point, or null.
     Widget* widgetAt(Vec2 screenPoint) const;

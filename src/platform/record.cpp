@@ -331,6 +331,10 @@ bool takeAction(Engine& engine, const PlayerAction& a, std::string& why) {
             why = "the press finds no button shown on " + a.object;
             return false;
         }
+        if (tapGuardLeft(*b) > 0) {
+            why = "the press on " + a.object + " comes while it takes no taps yet (it has only just appeared)";
+            return false;
+        }
         if (!b->press()) {
             why = "the button " + a.object + " answers nothing";
             return false;

@@ -138,6 +138,25 @@ void Button::onLoaded() {
     if (!textKey.empty()) text = gameText(textKey);
 }
 
+void guardTaps(GameObject* dialog) {
+    if (!dialog) return;
+    const double now = dialog->scene().engine().time().time;
+    for (Widget* w : dialog->GetComponentsInChildren<Widget>()) w->shownUnaskedAt = now;
+}
+
+double tapGuardLeft(const Widget& w) {
+    const GameObject* o = w.gameObject();
+    if (!o) return 0;
+    const double now = o->scene().engine().time().time;
+    double left = 0;
+    for (; o; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* d = dynamic_cast<const Widget*>(c.get()))
+                left = std::max(left, d->shownUnaskedAt + Widget::kUnaskedGuard - now);
+    // Thirty frames of 1/60 s are the half second, whatever the rounding of their sum.
+    return left > 1e-6 ? left : 0;
+}
+
 bool parseHandlerBinding(const std::string& text, std::string& object, std::string& cls, std::string& handler) {
     std::string rest = text;
     object.clear();

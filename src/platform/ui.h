@@ -4,6 +4,7 @@
 // `order` lifts a widget over the rest.
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/object.h"
@@ -23,6 +24,15 @@ public:
     float alpha = 1;   // opacity 0..1
     int order = 0;     // higher is drawn over lower
     bool raycastTarget = true; // stops taps from reaching what lies below
+
+    // A dialog the game shows by itself (advice on a timer or a game event, a battle's
+    // results, a hint that follows a purchase) takes no tap in its first half second: a finger
+    // already on its way to what was there must not close it unread. Counted in game time,
+    // which moves only while frames run (never while the game is paused or hidden) and is
+    // played back exactly by a replay.
+    static constexpr double kUnaskedGuard = 0.5;
+    // The game time at which the game last showed this widget's dialog by itself.
+    double shownUnaskedAt = -std::numeric_limits<double>::infinity();
 
     // Pixels per reference pixel: the 1280 x 720 layout fits the screen whole, whatever its
     // shape (a 4:3 tablet scales by its width, a wide phone by its height).
@@ -132,6 +142,13 @@ protected:
     float referenceTextSize() const override { return text.empty() ? 0 : fontSize; }
     bool fingerTarget() const override { return true; }
 };
+
+// The dialog has just been shown by the game's own doing, not by the player's tap: it and
+// every widget in it take no tap for the guard's time from now.
+void guardTaps(GameObject* dialog);
+// Seconds for which a tap on the widget is still refused, by its own guard or that of a dialog
+// it sits in (0: it takes taps).
+double tapGuardLeft(const Widget& w);
 
 // Splits "Object:Class.Handler" or "Class.Handler". False when malformed.
 bool parseHandlerBinding(const std::string& text, std::string& object, std::string& cls, std::string& handler);

@@ -243,8 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The camp's screens: the shop's tabs and pages, the training with a full queue, the
 // competitions, the head-up display and the pad's jewel hint, in both languages and at four
 // window sizes. Every text must fit its box (a button's with room at its ends), every widget
-// must stand inside the panel it is drawn on, and a French game must show no line of the
-// English table that the French one words otherwise.
+// must stand inside the panel and the card it is drawn on (on a screen held in the hand too,
+// where texts and buttons are grown to their least sizes), the texts on a card must stand clear
+// of each other and of its pictures, and a French game must show no line of the English table
+// that the French one words otherwise.
 
 // The rim of a framed panel picture: its parchment starts this many of the picture's own
 // pixels in from each edge.
@@ -275,6 +277,12 @@ bool inside(const Rect& in, const Rect& out) {
 
 bool overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Ink that runs into another by more than the rounding of a picture's edge to a pixel.
+bool inkOverlaps(const Rect& a, const Rect& b) {
+    const float slack = 1.5f;
+    return overlaps({a.x + slack, a.y + slack, a.w - 2 * slack, a.h - 2 * slack}, b);
 }
 
 std::string describe(const Rect& r) {
@@ -352,8 +360,6 @@ void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::str
     Rect frame = panel ? holds(*panel, sw, sh) : screenRect;
     if (panel) frame = {frame.x + m, frame.y + m, frame.w - 2 * m, frame.h - 2 * m};
     const Rect whole = panel ? panel->screenRect(sw, sh) : screenRect;
-    const bool handHeld =
-        Engine::hasCurrent() && Widget::sizing(sw, sh, Engine::current().input().screenDensity()).minText > 0;
     for (Widget* w : root->GetComponentsInChildren<Widget>()) {
         if (!w->visible() || w == panel || underAny(w->gameObject(), free)) continue;
         const Rect r = w->screenRect(sw, sh);
@@ -367,9 +373,6 @@ void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::str
                                           << " comes within a few pixels of its panel's rim, or past it "
                                           << describe(frame);
         }
-        // On a screen held in the hand small texts are raised to their least size and their boxes
-        // grow with them, past the cards they sit on: there they are held to the panel only.
-        if (handHeld) continue;
         for (GameObject* up = w->gameObject()->parent(); up && up != root->parent(); up = up->parent()) {
             const Widget* card = nullptr;
             if (auto* p = up->GetComponent<Panel>(); p && !p->texture.empty() && p->visible()) card = p;
@@ -380,6 +383,92 @@ void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::str
                 << describe(card->screenRect(sw, sh));
             break;
         }
+    }
+}
+
+// The card a widget sits on: the nearest object above it with a picture of its own (null: none
+// under `root`).
+GameObject* cardOf(GameObject* o, GameObject* root) {
+    for (GameObject* up = o->parent(); up && up != root->parent(); up = up->parent()) {
+        if (auto* p = up->GetComponent<Panel>(); p && !p->texture.empty() && p->visible()) return up;
+        if (auto* b = up->GetComponent<Button>(); b && !b->texture.empty() && b->visible()) return up;
+    }
+    return nullptr;
+}
+
+// Where a widget's text is inked on the screen: wrapped to its box (a button's on one line, bold),
+// placed by its alignment and centred from top to bottom, as the window backend draws it.
+bool drawnText(const Widget& w, const std::string& text, bool bold, int align, const Screen& screen, Fonts& fonts,
+               Rect& out) {
+    const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
+    if (text.find_first_not_of(' ') == std::string::npos) return false;
+    const Rect r = w.screenRect(sw, sh);
+    TTF_Font* f = fonts.font(std::clamp(static_cast<int>(std::lround(w.textPixels(sw, sh))), 6, 160), bold);
+    if (!f) return false;
+    SDL_Surface* drawn =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{0, 0, 0, 255},
+                                       static_cast<Uint32>(std::max(1L, std::lround(bold ? 100000.0f : r.w))));
+    if (!drawn) return false;
+    const float tw = static_cast<float>(drawn->w), th = static_cast<float>(drawn->h);
+    // The ink: the pixels the glyphs cover, not the line's whole height.
+    int x0 = drawn->w, y0 = drawn->h, x1 = -1, y1 = -1;
+    SDL_LockSurface(drawn);
+    for (int y = 0; y < drawn->h; ++y)
+        for (int x = 0; x < drawn->w; ++x) {
+            const Uint32 px = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(drawn->pixels) +
+                                                               y * drawn->pitch + x * 4);
+            Uint8 red, green, blue, alpha;
+            SDL_GetRGBA(px, drawn->format, &red, &green, &blue, &alpha);
+            if (alpha < 64) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    SDL_UnlockSurface(drawn);
+    SDL_FreeSurface(drawn);
+    if (x1 < 0) return false;
+    const float left = align < 0 ? r.x : align > 0 ? r.x + r.w - tw : r.x + (r.w - tw) / 2, top = r.y + (r.h - th) / 2;
+    out = {left + static_cast<float>(x0), top + static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+           static_cast<float>(y1 - y0 + 1)};
+    return true;
+}
+
+// On each card (and on what lies on no card) the drawn texts stand clear of each other and of
+// the card's pictures: a name over its icon, a grown description over the price, a counter's
+// caption over the soldier it counts.
+void textsApart(GameObject* root, const Panel* panel, const std::set<std::string>& free, const Screen& screen,
+                Fonts& fonts, const std::string& file) {
+    struct Drawn {
+        GameObject* card;
+        std::string name;
+        Rect r;
+    };
+    std::vector<Drawn> texts, pictures;
+    for (Widget* w : root->GetComponentsInChildren<Widget>()) {
+        GameObject* o = w->gameObject();
+        if (!w->visible() || w == panel || underAny(o, free)) continue;
+        Rect r;
+        if (auto* l = dynamic_cast<Label*>(w)) {
+            const int align = l->align == "left" ? -1 : l->align == "right" ? 1 : 0;
+            if (drawnText(*l, l->text, false, align, screen, fonts, r)) texts.push_back({cardOf(o, root), o->name, r});
+        } else if (auto* b = dynamic_cast<Button*>(w)) {
+            if (drawnText(*b, b->text, true, 0, screen, fonts, r)) texts.push_back({cardOf(o, root), o->name, r});
+        } else if (auto* p = dynamic_cast<Panel*>(w); p && !p->texture.empty()) {
+            const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
+            pictures.push_back({cardOf(o, root), o->name, p->screenRect(sw, sh)});
+        }
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Drawn& t = texts[i];
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[j].card == t.card) {
+                EXPECT_FALSE(inkOverlaps(t.r, texts[j].r)) << file << ": the text of " << t.name << " " << describe(t.r)
+                                                        << " runs into that of " << texts[j].name << " "
+                                                        << describe(texts[j].r);
+            }
+        for (const Drawn& p : pictures)
+            if (p.card == t.card && p.name != t.name) {
+                EXPECT_FALSE(inkOverlaps(t.r, p.r)) << file << ": the text of " << t.name << " " << describe(t.r)
+                                                 << " runs over the picture " << p.name << " " << describe(p.r);
+            }
     }
 }
 
@@ -522,6 +611,7 @@ TEST_P(CampScreens, FitTheirPanelsAndTheirTexts) {
             ASSERT_TRUE(root && root->activeInHierarchy()) << name << " is not shown";
             textsFit(root, screen, fonts, file);
             widgetsInside(root, panel, view.free, view.onRim, screen, file);
+            textsApart(root, panel, view.free, screen, fonts, file);
             if (french) noEnglish(root, english, file);
         }
         if (std::string(view.name) == "shop-training") {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "camp/building_creator.h"
 #include "camp/catalogue.h"
+#include "campaign/top_manager.h"
 #include "platform/ui.h"
 #include "services/relay.h"
 #include "support/test_world.h"
@@ -219,6 +222,119 @@ TEST_F(CampShop, TheMessageLineGetsItsBandOnlyWhileItSaysSomething) {
     EXPECT_EQ(text("UserMessages"), " ");
     EXPECT_FALSE(band->visible());
 }
+
+// ---- Every offer within a finger's reach at every window size: the shop opened by a tap, each tab
+// tapped, its pages walked by tapping their arrows; an offer counts as reached when a tap on the
+// middle of its button lands on that button, on the screen and on the shop's window.
+struct Window {
+    const char* what;
+    int w, h;
+    float density;
+};
+
+class ShopReach : public ::testing::TestWithParam<Window> {
+  protected:
+    void SetUp() override {
+        const Window& s = GetParam();
+        world = std::make_unique<test::TestWorld>(1, s.w, s.h);
+        world->headless->setDensity(s.density);
+        SaveLoadState::gameLoaded = true;
+        std::string err;
+        ASSERT_TRUE(world->e().loadSceneNow("sc1", &err)) << err;
+        world->frames(3);
+        TopManagerState::step = -100; // the director stays silent: no advice over the shop
+        if (auto* t = world->scene().FindObjectOfType<TopManager>()) t->CloseAll();
+        world->frames(1);
+        sw = static_cast<float>(s.w), sh = static_cast<float>(s.h);
+    }
+    Button* button(const std::string& name) {
+        GameObject* o = world->scene().FindAny(name);
+        return o ? o->GetComponent<Button>() : nullptr;
+    }
+    // A tap on the middle of the button, when it is shown and on top there; false otherwise.
+    bool reachable(Button* b) {
+        if (!b || !b->visible()) return false;
+        const Rect r = b->screenRect(sw, sh);
+        const Vec2 middle{r.x + r.w / 2, r.y + r.h / 2};
+        if (middle.x < 0 || middle.y < 0 || middle.x > sw || middle.y > sh) return false;
+        if (const GameObject* window = world->scene().FindAny("ShopWindow"); window && window->activeInHierarchy()) {
+            const Rect w = window->GetComponent<Panel>()->screenRect(sw, sh);
+            if (!w.contains(middle)) return false;
+        }
+        return world->e().widgetAt(middle) == b;
+    }
+    bool tap(const std::string& name) {
+        Button* b = button(name);
+        if (!reachable(b)) return false;
+        const Rect r = b->screenRect(sw, sh);
+        world->e().dispatchTap({r.x + r.w / 2, r.y + r.h / 2});
+        world->frames(1);
+        return true;
+    }
+    // The offers reached on a tab, page after page, by its right arrows; then back by its left ones.
+    std::set<std::string> walk(const char* tab, const std::vector<std::string>& offers,
+                               const std::vector<std::string>& rights, const std::vector<std::string>& lefts) {
+        std::set<std::string> reached;
+        if (Button* t = button(tab); t && t->visible()) { // else already chosen
+            EXPECT_TRUE(tap(tab)) << tab;
+        }
+        for (int page = 0; page < 8; ++page) {
+            for (const std::string& o : offers)
+                if (reachable(button(o))) reached.insert(o);
+            bool turned = false;
+            for (const std::string& r : rights)
+                if (!turned && tap(r)) turned = true;
+            if (!turned) break;
+        }
+        for (int page = 0; page < 8; ++page) {
+            bool turned = false;
+            for (const std::string& l : lefts)
+                if (!turned && tap(l)) turned = true;
+            if (!turned) break;
+        }
+        for (const std::string& o : offers)
+            if (reachable(button(o))) reached.insert(o + " again");
+        return reached;
+    }
+
+    std::unique_ptr<test::TestWorld> world;
+    float sw = 0, sh = 0;
+};
+
+TEST_P(ShopReach, EveryOfferIsReachedByItsArrows) {
+    // The buildings: one offer for each record of the building catalogue.
+    Catalogue cat;
+    CatalogueError err;
+    ASSERT_TRUE(readCatalogueFile(world->e().contentPath(std::string(kBuildingsCatalogueFile)), kBuildingCatalogue,
+                                  cat, err))
+        << err.message;
+    std::vector<std::string> buildings;
+    for (const auto& obj : world->scene().objects())
+        if (auto* o = obj->GetComponent<ShopOffer>(); o && o->kind >= 0 && static_cast<size_t>(o->kind) < cat.size())
+            buildings.push_back(obj->name + "Button");
+    ASSERT_EQ(buildings.size(), cat.size()) << "an offer for each building of the catalogue";
+    ASSERT_TRUE(tap("ShopButton"));
+    const std::set<std::string> built = walk("TabBuildingsOff", buildings, {"BuildingsRight"}, {"BuildingsLeft"});
+    for (const std::string& b : buildings) EXPECT_TRUE(built.count(b)) << b << " cannot be reached";
+    // Back on the first page: its first offer is there again.
+    EXPECT_TRUE(built.count(buildings.front() + " again")) << "the left arrows do not lead back";
+
+    // The four kinds the army hires.
+    const std::vector<std::string> hires = {"HireLegionButton", "HireCentButton", "HireCavalButton", "HireTurtleButton"};
+    const std::set<std::string> hired = walk("TabArmyOff", hires, {"ArmyRight"}, {"ArmyLeft"});
+    for (const std::string& h : hires) EXPECT_TRUE(hired.count(h)) << h << " cannot be reached";
+    EXPECT_TRUE(hired.count(hires.front() + " again")) << "the left arrow does not lead back";
+
+    // The twelve units of the training, on one page.
+    ASSERT_TRUE(tap("TabShopOff"));
+    for (int n = 0; n < 12; ++n) EXPECT_TRUE(reachable(button("Unit" + std::to_string(n)))) << "Unit" << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ShopReach,
+                         ::testing::Values(Window{"1280x720", 1280, 720, 1}, Window{"1920x1080", 1920, 1080, 1},
+                                           Window{"1024x768", 1024, 768, 1}, Window{"844x390", 844, 390, 1},
+                                           Window{"phone844x390at3", 2532, 1170, 3}),
+                         [](const ::testing::TestParamInfo<Window>& p) { return std::string(p.param.what); });
 
 } // namespace
 } // namespace castra

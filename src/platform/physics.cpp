@@ -70,12 +70,19 @@ bool& stayGroupsHonoured() {
     return on;
 }
 
-// A stay group's number: 0 for none, the same number for the same name.
-int stayGroupNumber(const std::string& name) {
+// A stay group's number: 0 for none, the same number for the same name. The names are kept for
+// the whole run (every scene's colliders share the numbers), so there are at most
+// kMaxStayGroups of them: a new name past that is in no group (0), and `full` says so.
+int stayGroupNumber(const std::string& name, bool& full) {
+    full = false;
     if (name.empty()) return 0;
     static std::vector<std::string> names;
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return static_cast<int>(i) + 1;
+    if (names.size() >= static_cast<size_t>(PhysicsWorld::kMaxStayGroups)) {
+        full = true;
+        return 0;
+    }
     names.push_back(name);
     return static_cast<int>(names.size());
 }
@@ -218,7 +225,14 @@ void PhysicsWorld::makeShape(Collider* c, b2Vec2 at) {
         stayGroups_.resize(id + 1, 0);
     }
     owners_[id] = c;
-    stayGroups_[id] = stayGroupNumber(c->stayGroup);
+    bool full = false;
+    stayGroups_[id] = stayGroupNumber(c->stayGroup, full);
+    if (full && !stayGroupsFullTold_) {
+        stayGroupsFullTold_ = true;
+        c->engine().log().line("Collider on " + quoteForLog(c->gameObject()->name) + ": its stay group " +
+                               quoteForLog(c->stayGroup) + " is left out, " + std::to_string(kMaxStayGroups) +
+                               " stay groups are known already; it hears every stay");
+    }
     c->proxy_ = id;
 }
 

@@ -87,6 +87,9 @@ public:
     void step(float dt);
     // Whether stays within a stay group are left out (tests compare a game with and without).
     static void setStayGroupsHonoured(bool on);
+    // The stay groups' names are kept for the whole run: at most this many. A collider naming
+    // another one is in no group (it hears every stay), and the world logs it once.
+    static constexpr int kMaxStayGroups = 256;
     // The collider under a world point nearest the viewer (lowest z), or null.
     Collider* topmostAt(Vec2 worldPoint);
     // Makes missing shapes and moves every shape to its object.
@@ -120,6 +123,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Collider*> owners_; // by contact finder id
     std::vector<int> stayGroups_;   // by contact finder id: 0 for none
+    bool stayGroupsFullTold_ = false; // the log has told of a stay group past the cap
     std::vector<Event> events_;
     std::vector<ContactFinder::Pair> ended_;
     std::vector<std::pair<Collider*, Collider*>> stays_;

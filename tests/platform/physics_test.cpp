@@ -96,6 +96,55 @@ TEST(Contacts, AStayGroupHearsNoStaysFromItsOwn) {
     }
 }
 
+// The stay groups' names are kept for the whole run, so their number is capped (a scene file
+// can name as many as it likes): a name past the cap is in no group and its colliders hear every
+// stay, as ungrouped ones do; the names known before still group; one log line tells of it.
+TEST(Contacts, StayGroupsPastTheCapAreNoGroupAndSaySoOnce) {
+    test::TestWorld world;
+    Scene& s = world.empty();
+    auto touching = [&](const std::string& groupA, const std::string& groupB) {
+        Body a = makeBody(s, "a", {0, 0}, Layer::Figure);
+        Body b = makeBody(s, "b", {500, 0}, Layer::Figure);
+        a.col->stayGroup = groupA;
+        b.col->stayGroup = groupB;
+        a.col->shapeChanged();
+        b.col->shapeChanged();
+        steps(world, 1);
+        b.obj->setPosition(60, 0);
+        steps(world, 4);
+        b.obj->setPosition(500, 0);
+        steps(world, 1);
+        const int stays = a.log->count("stay b");
+        s.Destroy(a.obj);
+        s.Destroy(b.obj);
+        world.frames(1);
+        return stays;
+    };
+    EXPECT_EQ(touching("kept before the cap", "kept before the cap"), 0);
+    // More new names than the cap allows, each on a collider far from the others.
+    for (int i = 0; i < PhysicsWorld::kMaxStayGroups + 20; ++i) {
+        Body crowd = makeBody(s, "crowd", {10000.0f + 300.0f * i, 9000}, Layer::Figure);
+        crowd.col->stayGroup = "crowd " + std::to_string(i);
+        crowd.col->shapeChanged();
+    }
+    steps(world, 1);
+    struct Case {
+        const char *groupA, *groupB;
+        int stays;
+    } cases[] = {
+        {"kept before the cap", "kept before the cap", 0},
+        {"past the cap", "past the cap", 3},
+        {"past the cap", "", 3},
+        {"past the cap", "kept before the cap", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(touching(c.groupA, c.groupB), c.stays) << "'" << c.groupA << "' and '" << c.groupB << "'";
+    int told = 0;
+    for (const std::string& l : world.e().log().lines())
+        told += l.find("stay groups are known already") != std::string::npos;
+    EXPECT_EQ(told, 1);
+}
+
 TEST(Contacts, LayersDecideWhoTouches) {
     struct Case {
         Layer a, b;

@@ -675,41 +675,79 @@ async function phone(base) {
     await game.frames(10);
     await game.closeDialogs();
 
-    // An idle camp: frames that draw nothing, and the CPU of the whole browser over 5 s.
+    // An idle camp with the music playing: frames that draw nothing, the music looped by the
+    // browser's own audio while SDL's (the effects) rests, and the CPU of the whole browser over 5 s.
     await game.frames(120);
+    const music = () => page.evaluate(() => Module.castraLoops.state());
+    const settled = async (what, test, tries = 60) => {
+      for (let t = 0; t < tries; ++t) {
+        if (await page.evaluate(test)) return true;
+        await page.waitForTimeout(250);
+      }
+      console.log(`     (not settled: ${what})`);
+      return false;
+    };
+    // Idle: at its idle pace, nothing drawn for two seconds (the camp's last message has gone),
+    // the effects' audio resting.
+    const untilIdle = async () => {
+      for (let t = 0, still = 0, drawn = -1; t < 80 && still < 8; ++t) {
+        const f = await page.evaluate(() => window.castraFrameStats());
+        const quiet = f.idlePace && f.drawn === drawn && await page.evaluate(() => window.castraAudioState()) === 'suspended';
+        still = quiet ? still + 1 : 0;
+        drawn = f.drawn;
+        await page.waitForTimeout(250);
+      }
+    };
+    await untilIdle();
     await page.evaluate(() => window.castraFrameStats(true));
+    const music0 = await music();
     const cpu0 = browserCpuSeconds(), t0 = Date.now();
     await page.waitForTimeout(5000);
     const cpu1 = browserCpuSeconds(), t1 = Date.now();
+    const music1 = await music();
     const idle = await page.evaluate(() => window.castraFrameStats());
+    const effects = await page.evaluate(() => window.castraAudioState());
     if (cpu0 !== null) {
       const share = (cpu1 - cpu0) / ((t1 - t0) / 1000);
       figures['idle.cpuShareOfCore'] = Number(share.toFixed(3));
-      console.log(`     idle camp: ${(share * 100).toFixed(1)} % of a core (browser and all its processes, 5 s), ` +
-        `${idle.drawnOfLast} of the last ${idle.measured} frames drawn, work ${idle.meanMs} ms`);
+      console.log(`     idle camp, music playing: ${(share * 100).toFixed(1)} % of a core (browser and all its processes, 5 s), ` +
+        `${idle.drawnOfLast} of the last ${idle.measured} frames drawn, work ${idle.meanMs} ms; ` +
+        `music ${music1.context}, ${(music1.time - music0.time).toFixed(2)} s played, latency ${music1.latency}; effects ${effects}`);
     }
     figures['idle.frameStats'] = idle;
-    // With the music off and nothing else playing, the browser's audio rests too.
-    const audioOn = await page.evaluate(() => window.castraAudioState());
+    figures['idle.music'] = music1;
+    const loop = music1.loops[0] || {};
+    check(music1.context === 'running' && music1.loops.length === 1 && loop.playing && loop.decoded && /music\.(ogg|wav)$/.test(loop.path) &&
+      loop.peak > 0.05 && loop.volume > 0.99 && music1.time - music0.time > 4 && idle.loops === 1,
+      `the music plays through the browser's own audio (${JSON.stringify(loop)}, ${(music1.time - music0.time).toFixed(2)} s of 5, ` +
+      `the game's music source ${idle.loops ? 'on' : 'off'})`);
+    check(effects === 'suspended', `while only the music plays, SDL's audio rests (${effects})`);
+    // A sound effect wakes SDL's audio; it rests again once the sound is over.
+    await page.evaluate(() => window.castraCommand('call SoundFX.Click'));
+    const woke = await settled('a click heard', () => window.castraAudioState() === 'running', 20);
+    const restedAgain = await settled('resting after the click', () => window.castraAudioState() === 'suspended', 40);
+    check(woke && restedAgain, 'a sound effect wakes SDL\'s audio, which rests again after it');
+
+    // With the music off and nothing else playing, the page's music rests too.
     await page.evaluate(() => window.castraCommand('call Settings.MusicOff'));
     // The music fades out over a hundred frames first.
-    let audioOff = null;
-    for (let t = 0; t < 40 && audioOff !== 'suspended'; ++t) {
-      await page.waitForTimeout(500);
-      audioOff = await page.evaluate(() => window.castraAudioState());
-    }
+    await settled('the music faded out', () => { const m = Module.castraLoops.state(); return m.context === 'suspended' && !m.loops[0].playing; }, 80);
+    const faded = await music();
+    await untilIdle();
     const cpu2 = browserCpuSeconds(), t2 = Date.now();
     await page.waitForTimeout(5000);
     const cpu3 = browserCpuSeconds(), t3 = Date.now();
+    const audioOff = await page.evaluate(() => window.castraAudioState());
     if (cpu2 !== null) {
       const share = (cpu3 - cpu2) / ((t3 - t2) / 1000);
       figures['idle.musicOff.cpuShareOfCore'] = Number(share.toFixed(3));
-      console.log(`     idle camp, music off: ${(share * 100).toFixed(1)} % of a core (audio ${audioOn} -> ${audioOff})`);
+      console.log(`     idle camp, music off: ${(share * 100).toFixed(1)} % of a core (music ${faded.context}, effects ${audioOff})`);
     }
-    check(audioOn === 'running' && audioOff === 'suspended', `with the music off and nothing playing the audio rests (${audioOn} -> ${audioOff})`);
+    check(faded.context === 'suspended' && !faded.loops[0].playing && faded.loops[0].volume < 0.01 && audioOff === 'suspended',
+      `with the music off the music fades out and all audio rests (music ${faded.context} at volume ${faded.loops[0].volume}, effects ${audioOff})`);
     await page.evaluate(() => window.castraCommand('call Settings.MusicOn'));
-    await page.waitForTimeout(300);
-    check(await page.evaluate(() => window.castraAudioState()) === 'running', 'the music back on wakes the audio');
+    const back = await settled('the music back', () => { const m = Module.castraLoops.state(); return m.context === 'running' && m.loops[0].playing; }, 20);
+    check(back, 'the music back on plays again');
 
     // A raid: the frame interval as the page sees it, one animation frame to the next.
     await page.evaluate(() => {
@@ -742,9 +780,13 @@ async function phone(base) {
     const cover = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     check(cover === 'flex' && s.frame === f0 && s.log.filter((l) => l.startsWith('GameSaved:')).length > saves,
       `held upright the game pauses and saves (frame ${f0} -> ${s.frame}, cover ${cover})`);
+    const silent = [(await music()).context, await page.evaluate(() => window.castraAudioState())];
+    check(silent.every((c) => c === 'suspended'), `held upright the game is silent (music ${silent[0]}, effects ${silent[1]})`);
     await page.setViewportSize({ width: 844, height: 390 });
     await page.waitForTimeout(500);
     check((await game.state()).frame > s.frame, 'turned back sideways the game goes on');
+    check(await settled('the music after the pause', () => Module.castraLoops.state().context === 'running', 20),
+      'turned back sideways the music goes on');
 
     // "Leave the game", then back: the page is left.
     await page.keyboard.press('Escape');

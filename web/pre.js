@@ -274,3 +274,163 @@ Module.preRun.push(function () {
     ready(e);
   }
 });
+
+// The game's looping clips (the music) play through the browser's own audio: the file is
+// decoded once and looped by WebAudio on a context of its own, with a long output buffer (its
+// latency does not matter for music, and fewer wake-ups cost a fraction of a short one's CPU).
+// SDL's audio, which mixes the game's effects on this page's main thread, can then rest while
+// only the music plays. The context runs only while a loop plays and the game is not paused.
+// A clip the browser cannot decode is said to have failed: the game mixes it itself.
+Module.castraLoops = (function () {
+  var ctx = null, loops = {}, next = 1, decoded = {}, paused = false, gestures = false;
+
+  function context() {
+    if (ctx) return ctx;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    try {
+      ctx = new Context({ latencyHint: 0.2 });
+    } catch (e) {
+      try { ctx = new Context(); } catch (e2) { return null; }
+    }
+    // A browser that wants a touch before it makes a sound gets it at the first one.
+    if (!gestures) {
+      gestures = true;
+      ['pointerdown', 'touchend', 'keydown', 'click'].forEach(function (kind) {
+        window.addEventListener(kind, settle, { capture: true, passive: true });
+      });
+    }
+    ctx.addEventListener('statechange', function () { if (ctx.state !== 'running') return; if (!wanted()) settle(); });
+    return ctx;
+  }
+  function wanted() {
+    if (paused) return false;
+    for (var id in loops) if (loops[id].playing && loops[id].buffer) return true;
+    return false;
+  }
+  function settle() {
+    if (!ctx) return;
+    var want = wanted();
+    if (want && ctx.state !== 'running') ctx.resume().catch(function () {});
+    if (!want && ctx.state === 'running') ctx.suspend().catch(function () {});
+  }
+
+  // Each file is decoded once; `then(buffer)` or `fail(error)` for every loop that wants it.
+  function decode(path, then, fail) {
+    var d = decoded[path];
+    if (!d) {
+      d = decoded[path] = { buffer: null, error: null, waiting: [] };
+      var bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (e) {
+        d.error = e;
+      }
+      if (!d.error) {
+        var done = function (buffer) {
+          d.buffer = buffer;
+          var ch = buffer.getChannelData(0), peak = 0;
+          for (var i = 0; i < ch.length; i += 7) peak = Math.max(peak, Math.abs(ch[i]));
+          d.peak = peak;
+          d.waiting.splice(0).forEach(function (w) { w[0](buffer); });
+        };
+        var failed = function (e) {
+          d.error = e || new Error('cannot be decoded');
+          d.waiting.splice(0).forEach(function (w) { w[1](d.error); });
+        };
+        try {
+          var p = ctx.decodeAudioData(new Uint8Array(bytes).buffer, done, failed);
+          if (p && p.catch) p.catch(function () {});
+        } catch (e) {
+          failed(e);
+        }
+      }
+    }
+    if (d.buffer) then(d.buffer);
+    else if (d.error) fail(d.error);
+    else d.waiting.push([then, fail]);
+  }
+
+  function begin(loop) {
+    var node = ctx.createBufferSource();
+    node.buffer = loop.buffer;
+    node.loop = true;
+    node.connect(loop.gain);
+    var at = loop.offset % loop.buffer.duration;
+    node.start(0, at);
+    loop.node = node;
+    loop.startedAt = ctx.currentTime - at;
+  }
+  function halt(loop) {
+    if (!loop.node) return;
+    loop.offset = (ctx.currentTime - loop.startedAt) % loop.buffer.duration;
+    try { loop.node.stop(); } catch (e) { /* never started */ }
+    loop.node.disconnect();
+    loop.node = null;
+  }
+
+  return {
+    // Starts the file at `path` looping at `volume`; a handle, or -1 when there is no WebAudio.
+    start: function (path, volume) {
+      if (!context()) return -1;
+      var id = next++;
+      var loop = loops[id] = { path: path, gain: ctx.createGain(), node: null, buffer: null, offset: 0,
+        startedAt: 0, playing: true, failed: false };
+      loop.gain.gain.value = volume;
+      loop.gain.connect(ctx.destination);
+      decode(path, function (buffer) {
+        if (loops[id] !== loop) return;
+        loop.buffer = buffer;
+        if (loop.playing) begin(loop);
+        settle();
+      }, function (e) {
+        console.warn('castra: the browser cannot play ' + path + ': ' + (e && e.message || e));
+        loop.failed = true;
+      });
+      return id;
+    },
+    volume: function (id, volume) {
+      var loop = loops[id];
+      if (loop) loop.gain.gain.value = volume;
+    },
+    pause: function (id) {
+      var loop = loops[id];
+      if (!loop || !loop.playing) return;
+      loop.playing = false;
+      halt(loop);
+      settle();
+    },
+    resume: function (id) {
+      var loop = loops[id];
+      if (!loop || loop.playing) return;
+      loop.playing = true;
+      if (loop.buffer) begin(loop);
+      settle();
+    },
+    stop: function (id) {
+      var loop = loops[id];
+      if (!loop) return;
+      halt(loop);
+      loop.gain.disconnect();
+      delete loops[id];
+      settle();
+    },
+    failed: function (id) { return !!(loops[id] && loops[id].failed); },
+    // The game paused (hidden, upright, the page going away): nothing is heard meanwhile.
+    setPaused: function (on) {
+      paused = !!on;
+      settle();
+    },
+    // For tests and the curious: the context and every loop.
+    state: function () {
+      var out = { context: ctx ? ctx.state : 'none', time: ctx ? ctx.currentTime : 0,
+        latency: ctx ? ctx.baseLatency : null, loops: [] };
+      for (var id in loops) {
+        var l = loops[id], d = decoded[l.path] || {};
+        out.loops.push({ path: l.path, playing: l.playing, decoded: !!l.buffer, failed: l.failed,
+          volume: l.gain.gain.value, seconds: l.buffer ? l.buffer.duration : 0, peak: d.peak || 0 });
+      }
+      return out;
+    },
+  };
+})();

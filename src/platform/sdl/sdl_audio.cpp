@@ -8,6 +8,10 @@
 
 #include "platform/engine.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace castra::sdl {
 
 namespace {
@@ -15,6 +19,39 @@ bool fileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's looping player (web/pre.js, Module.castraLoops): WebAudio decodes the file once
+// and loops it on a context of its own, which rests while nothing of it plays.
+EM_JS(int, pageLoopStart, (const char* path, double volume), {
+    return Module.castraLoops ? Module.castraLoops.start(UTF8ToString(path), volume) : -1;
+});
+EM_JS(void, pageLoopVolume, (int handle, double volume), {
+    if (Module.castraLoops) Module.castraLoops.volume(handle, volume);
+});
+EM_JS(void, pageLoopPause, (int handle), {
+    if (Module.castraLoops) Module.castraLoops.pause(handle);
+});
+EM_JS(void, pageLoopResume, (int handle), {
+    if (Module.castraLoops) Module.castraLoops.resume(handle);
+});
+EM_JS(void, pageLoopStop, (int handle), {
+    if (Module.castraLoops) Module.castraLoops.stop(handle);
+});
+EM_JS(int, pageLoopFailed, (int handle), {
+    return Module.castraLoops && Module.castraLoops.failed(handle) ? 1 : 0;
+});
+
+class PageLoops : public LoopPlayer {
+  public:
+    int start(const std::string& path, float volume) override { return pageLoopStart(path.c_str(), volume); }
+    void setVolume(int handle, float volume) override { pageLoopVolume(handle, volume); }
+    void pause(int handle) override { pageLoopPause(handle); }
+    void resume(int handle) override { pageLoopResume(handle); }
+    void stop(int handle) override { pageLoopStop(handle); }
+    bool failed(int handle) const override { return pageLoopFailed(handle) != 0; }
+};
+#endif
 } // namespace
 
 bool MixerAudio::tryOpen(const char* driver) {
@@ -58,9 +95,15 @@ MixerAudio::MixerAudio(bool silentDriver, LogSink log) : log_(std::move(log)) {
         for (int c = 0; c < kChannels; ++c)
             Mix_Volume(c, MIX_MAX_VOLUME);
     }
+#ifdef __EMSCRIPTEN__
+    if (open_ && !silentDriver) loopPlayer_ = std::make_unique<PageLoops>();
+#endif
 }
 
 MixerAudio::~MixerAudio() {
+    for (auto& [source, loop] : loops_)
+        loopPlayer_->stop(loop.handle);
+    loops_.clear();
     if (open_) {
         Mix_HaltChannel(-1);
         for (auto& [name, c] : chunks_)
@@ -71,15 +114,20 @@ MixerAudio::~MixerAudio() {
     Mix_Quit();
 }
 
+std::string MixerAudio::clipPath(AudioSource& s, const std::string& clip) const {
+    std::string wav = s.engine().contentPath("audio/" + clip + ".wav");
+    std::string ogg = s.engine().contentPath("audio/" + clip + ".ogg");
+    return fileExists(wav) ? wav : fileExists(ogg) ? ogg : "";
+}
+
 Mix_Chunk* MixerAudio::chunk(AudioSource& s, const std::string& clip) {
     if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
     Engine& engine = s.engine();
-    std::string wav = engine.contentPath("audio/" + clip + ".wav");
-    std::string ogg = engine.contentPath("audio/" + clip + ".ogg");
-    std::string path = fileExists(wav) ? wav : fileExists(ogg) ? ogg : "";
+    std::string path = clipPath(s, clip);
     Mix_Chunk* c = nullptr;
     if (path.empty()) {
-        engine.log().line("Sound \"" + clip + "\" not found: " + wav + " (nor .ogg)");
+        engine.log().line("Sound \"" + clip + "\" not found: " + engine.contentPath("audio/" + clip + ".wav") +
+                          " (nor .ogg)");
     } else {
         c = Mix_LoadWAV(path.c_str());
         if (!c) engine.log().line("Sound " + path + " cannot be read: " + Mix_GetError());
@@ -111,11 +159,84 @@ int MixerAudio::channelFor(const AudioSource& s) {
     return pick;
 }
 
+float MixerAudio::effectiveVolume(float volume, bool ignoreListener) const {
+    float v = std::clamp(volume, 0.0f, 1.0f) * (ignoreListener ? 1.0f : listener_);
+    return std::isfinite(v) ? v : 0.0f;
+}
+
 void MixerAudio::applyVolume(int channel) {
     const Channel& c = channels_[static_cast<size_t>(channel)];
-    float v = std::clamp(c.volume, 0.0f, 1.0f) * (c.ignoreListener ? 1.0f : listener_);
-    if (!std::isfinite(v)) v = 0;
+    float v = effectiveVolume(c.volume, c.ignoreListener);
     Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::setLoopPlayer(std::unique_ptr<LoopPlayer> player) {
+    for (auto& [source, loop] : loops_)
+        loopPlayer_->stop(loop.handle);
+    loops_.clear();
+    mixedOnly_.clear();
+    loopPlayer_ = std::move(player);
+}
+
+// A looping source on the loop player, as a channel would play it: Play() on a paused source
+// goes on where it stopped, on a playing one starts it again. False: it is mixed instead.
+bool MixerAudio::playLoop(AudioSource& s) {
+    if (!loopPlayer_ || !s.loop || mixedOnly_.count(s.clip)) return false;
+    const float volume = effectiveVolume(s.volume, s.ignoreListenerVolume);
+    if (auto it = loops_.find(&s); it != loops_.end()) {
+        Loop& loop = it->second;
+        if (loop.clip == s.clip && loop.paused) {
+            loopPlayer_->setVolume(loop.handle, volume);
+            loopPlayer_->resume(loop.handle);
+            loop.paused = false;
+            return true;
+        }
+        loopPlayer_->stop(loop.handle);
+        loops_.erase(it);
+    }
+    std::string path = clipPath(s, s.clip);
+    if (path.empty()) return false; // the mixer's path says it is missing, once
+    int handle = loopPlayer_->start(path, volume);
+    if (handle < 0) {
+        mixedOnly_.insert(s.clip);
+        return false;
+    }
+    // Whatever it played on a channel before gives way.
+    if (auto it = sourceChannel_.find(&s); it != sourceChannel_.end()) {
+        Mix_HaltChannel(it->second);
+        channels_[static_cast<size_t>(it->second)] = Channel{};
+        sourceChannel_.erase(it);
+    }
+    loops_[&s] = Loop{&s, handle, s.clip, false};
+    return true;
+}
+
+void MixerAudio::update() {
+    if (!loopPlayer_) return;
+    std::vector<std::pair<AudioSource*, bool>> moved;
+    for (auto it = loops_.begin(); it != loops_.end();) {
+        if (!loopPlayer_->failed(it->second.handle)) {
+            ++it;
+            continue;
+        }
+        const std::string& clip = it->second.clip;
+        if (mixedOnly_.insert(clip).second)
+            it->second.source->engine().log().line("The browser cannot play \"" + clip +
+                                                   "\" itself: it is mixed by the game");
+        loopPlayer_->stop(it->second.handle);
+        moved.emplace_back(it->second.source, it->second.paused);
+        it = loops_.erase(it);
+    }
+    // A paused one waits for its next Play(), which starts it on a channel.
+    for (auto& [source, paused] : moved)
+        if (!paused) play(*source);
+}
+
+int MixerAudio::loopsPlaying() const {
+    int n = 0;
+    for (const auto& [source, loop] : loops_)
+        n += loop.paused ? 0 : 1;
+    return n;
 }
 
 void MixerAudio::play(AudioSource& s) {
@@ -125,6 +246,11 @@ void MixerAudio::play(AudioSource& s) {
         return;
     }
     listener_ = s.engine().listenerVolume();
+    if (playLoop(s)) return;
+    if (auto it = loops_.find(&s); it != loops_.end()) { // no longer a loop, or another clip
+        loopPlayer_->stop(it->second.handle);
+        loops_.erase(it);
+    }
     Mix_Chunk* c = chunk(s, s.clip);
     if (!c) return;
     int ch = channelFor(s);
@@ -162,6 +288,11 @@ void MixerAudio::pause(AudioSource& s) {
         if (silentPlaying_.count(&s)) silentPaused_.insert(&s);
         return;
     }
+    if (auto it = loops_.find(&s); it != loops_.end()) {
+        if (!it->second.paused) loopPlayer_->pause(it->second.handle);
+        it->second.paused = true;
+        return;
+    }
     if (auto it = sourceChannel_.find(&s); it != sourceChannel_.end()) Mix_Pause(it->second);
 }
 
@@ -169,6 +300,10 @@ void MixerAudio::stop(AudioSource& s) {
     silentPlaying_.erase(&s);
     silentPaused_.erase(&s);
     if (!open_) return;
+    if (auto it = loops_.find(&s); it != loops_.end()) {
+        loopPlayer_->stop(it->second.handle);
+        loops_.erase(it);
+    }
     if (auto it = sourceChannel_.find(&s); it != sourceChannel_.end()) {
         Mix_HaltChannel(it->second);
         channels_[static_cast<size_t>(it->second)] = Channel{};
@@ -178,6 +313,8 @@ void MixerAudio::stop(AudioSource& s) {
 
 void MixerAudio::volumeChanged(AudioSource& s) {
     if (!open_) return;
+    if (auto it = loops_.find(&s); it != loops_.end())
+        loopPlayer_->setVolume(it->second.handle, effectiveVolume(s.volume, s.ignoreListenerVolume));
     for (int c = 0; c < kChannels; ++c) {
         Channel& info = channels_[static_cast<size_t>(c)];
         if (info.owner != &s) continue;
@@ -190,12 +327,15 @@ void MixerAudio::volumeChanged(AudioSource& s) {
 void MixerAudio::listenerVolumeChanged(float volume) {
     listener_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     if (!open_) return;
+    for (auto& [source, loop] : loops_)
+        loopPlayer_->setVolume(loop.handle, effectiveVolume(loop.source->volume, loop.source->ignoreListenerVolume));
     for (int c = 0; c < kChannels; ++c)
         applyVolume(c);
 }
 
 bool MixerAudio::isPlaying(const AudioSource& s) const {
     if (!open_) return silentPlaying_.count(&s) && !silentPaused_.count(&s);
+    if (auto loop = loops_.find(&s); loop != loops_.end()) return !loop->second.paused;
     auto it = sourceChannel_.find(&s);
     return it != sourceChannel_.end() && Mix_Playing(it->second) && !Mix_Paused(it->second);
 }

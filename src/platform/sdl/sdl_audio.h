@@ -5,9 +5,15 @@
 //
 // Without a sound device the game goes on silent: SDL's silent driver is tried, and if even
 // that does not open, the sources only remember whether they play.
+//
+// A looping source (the music) may play on a LoopPlayer instead of a channel: in the browser
+// the page's own audio decodes and loops it, so SDL's device can rest while only the music
+// plays (mixing it on the page's main thread cost several per cent of a core). Native builds
+// have none: everything plays on SDL_mixer's channels.
 
 #include <SDL_mixer.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -17,6 +23,20 @@
 #include "platform/sdl/sdl_art.h"
 
 namespace castra::sdl {
+
+class LoopPlayer {
+  public:
+    virtual ~LoopPlayer() = default;
+    // Starts the file at `path` looping from its start at `volume` (0..1). Returns a handle, or
+    // -1 when it cannot play it (the clip is then mixed as before).
+    virtual int start(const std::string& path, float volume) = 0;
+    virtual void setVolume(int handle, float volume) = 0;
+    virtual void pause(int handle) = 0;  // keeps its place
+    virtual void resume(int handle) = 0; // goes on from where it was paused
+    virtual void stop(int handle) = 0;   // the handle is let go
+    // It turned out it cannot play the clip after all (a file the browser cannot decode).
+    virtual bool failed(int handle) const = 0;
+};
 
 class MixerAudio : public AudioBackend {
   public:
@@ -45,6 +65,14 @@ class MixerAudio : public AudioBackend {
     // Channels playing one-shots just now.
     int oneShotsPlaying() const;
 
+    // Looping sources play on `player` from now on (the browser build's page; tests).
+    void setLoopPlayer(std::unique_ptr<LoopPlayer> player);
+    // Once a frame: a loop the player could not play after all goes to a mixer channel (one
+    // log line), playing or paused as it was.
+    void update();
+    // Sources playing (not paused) on the loop player.
+    int loopsPlaying() const;
+
   private:
     struct Channel {
         const AudioSource* owner = nullptr;
@@ -52,7 +80,16 @@ class MixerAudio : public AudioBackend {
         bool ignoreListener = false;
         std::string clip;
     };
+    struct Loop {
+        AudioSource* source = nullptr;
+        int handle = -1;
+        std::string clip;
+        bool paused = false;
+    };
     Mix_Chunk* chunk(AudioSource& s, const std::string& clip);
+    std::string clipPath(AudioSource& s, const std::string& clip) const;
+    bool playLoop(AudioSource& s);
+    float effectiveVolume(float volume, bool ignoreListener) const;
     int channelFor(const AudioSource& s);
     void applyVolume(int channel);
     bool tryOpen(const char* driver);
@@ -68,6 +105,9 @@ class MixerAudio : public AudioBackend {
     // Without a device: what plays, and what is paused.
     std::set<const AudioSource*> silentPlaying_, silentPaused_;
     bool warnedFull_ = false;
+    std::unique_ptr<LoopPlayer> loopPlayer_;
+    std::unordered_map<const AudioSource*, Loop> loops_;
+    std::set<std::string> mixedOnly_; // clips the loop player could not play
 };
 
 } // namespace castra::sdl

@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace castra {
@@ -40,6 +41,7 @@ struct BrowserRun {
     int undrawn = 0;
     bool idlePace = false;
     int sounding = -1; // whether anything plays, as last told to the page (-1: not yet)
+    int loops = 0;     // sources playing on the page's own audio (the music)
 };
 
 BrowserRun* run = nullptr;
@@ -66,6 +68,13 @@ EM_JS(void, tellSounding, (int on), {
     if (Module.castraSounding) Module.castraSounding(on !== 0);
 });
 
+// The game paused is silent: the page suspends its audio (the music's and SDL's) at once, and
+// lets it go on where it was when the game comes back.
+EM_JS(void, tellAudioPaused, (int on), {
+    if (Module.castraLoops) Module.castraLoops.setPaused(on !== 0);
+    if (Module.castraAudioPaused) Module.castraAudioPaused(on !== 0);
+});
+
 // The page keeps the screen awake while a battle is fought.
 EM_JS(void, tellBattle, (int on), {
     if (Module.castraBattle) Module.castraBattle(on !== 0);
@@ -82,8 +91,10 @@ void setPaused(unsigned reason, bool on) {
         if (!engine.paused()) engine.applicationPause(true); // saves
         // No frames at all until it comes back: nothing moves behind the page's cover.
         emscripten_pause_main_loop();
+        tellAudioPaused(1);
     } else {
         if (engine.paused()) engine.applicationPause(false);
+        tellAudioPaused(0);
         emscripten_resume_main_loop();
     }
 }
@@ -141,6 +152,11 @@ void frame() {
         setIdlePace(true);
     }
 
+    // A loop the page could not play after all is mixed by the game from now on.
+    if (auto* audio = dynamic_cast<sdl::MixerAudio*>(&engine.audio())) {
+        audio->update();
+        run->loops = audio->loopsPlaying();
+    }
     int sounding = Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0 ? 1 : 0;
     for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n && !sounding; ++ch)
         if (Mix_Playing(ch) && !Mix_Paused(ch)) sounding = 1; // a paused channel counts as playing
@@ -212,9 +228,9 @@ EMSCRIPTEN_KEEPALIVE const char* castra_frame_stats(int reset) {
     char buffer[320];
     std::snprintf(buffer, sizeof buffer,
                   "{\"frames\":%ld,\"drawn\":%ld,\"measured\":%zu,\"drawnOfLast\":%ld,\"meanMs\":%.3f,"
-                  "\"maxMs\":%.3f,\"p95Ms\":%.3f,\"paused\":%u,\"idlePace\":%s,\"sounding\":%d}",
+                  "\"maxMs\":%.3f,\"p95Ms\":%.3f,\"paused\":%u,\"idlePace\":%s,\"sounding\":%d,\"loops\":%d}",
                   run->frames, run->drawnFrames, w.size(), drawnOfLast, mean, most, p95, run->paused,
-                  run->idlePace ? "true" : "false", run->sounding);
+                  run->idlePace ? "true" : "false", run->sounding, run->loops);
     run->lastStats = buffer;
     return run->lastStats.c_str();
 }

@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "army/base_sprite.h"
 #include "platform/engine.h"
@@ -25,17 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<Engine> hiddenWindowEngine(int w, int h) {
+std::unique_ptr<Engine> hiddenWindowEngine(int w, int h, bool tryAccelerated = false) {
     resetClassWideState();
     // On a machine without a graphics card the window is drawn by SDL's software renderer
     // anyway; asking for it at once, on a plain framebuffer, keeps Mesa's GL from being loaded
     // and unloaded here, whose own allocations the leak checker would report against this test.
-    ::setenv("SDL_RENDER_DRIVER", "software", 0);
+    if (!tryAccelerated) ::setenv("SDL_RENDER_DRIVER", "software", 0);
     ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     SdlOptions o;
     o.width = w;
     o.height = h;
     o.hidden = true;
+    o.preferSoftwareRenderer = !tryAccelerated;
     std::string err;
     auto backend = makeSdlBackend(o, err);
     if (!backend) {
@@ -218,6 +222,53 @@ TEST(Backdrop, AWindowOfAnySizeGoesOnDrawing) {
     long black = 0;
     for (const auto& p : f.pixels) black += p.r == 0 && p.g == 0 && p.b == 0;
     EXPECT_LT(black, static_cast<long>(f.pixels.size()) / 2);
+}
+
+// Sets environment variables for as long as it lives, and puts back what was there.
+class Environment {
+  public:
+    void set(const char* name, const char* value) {
+        const char* was = std::getenv(name);
+        saved_.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A machine whose graphics library cannot be loaded has no accelerated renderer to give: the
+// window is drawn by the software one, with one line, and goes on showing the camp.
+TEST(Renderer, OneThatCannotBeMadeGivesWayToTheSoftwareOne) {
+    Environment env;
+    env.set("SDL_RENDER_DRIVER", nullptr); // let SDL look for an accelerated one
+    env.set("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1");
+    env.set("SDL_VIDEO_GL_DRIVER", "/nonexistent/libGL.so.1");
+    env.set("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1");
+    auto engine = hiddenWindowEngine(1024, 768, true);
+    ASSERT_TRUE(engine) << "the window is not given up for want of a graphics library";
+    campInARaid(*engine, 1.0f);
+    untilTheBackdropIsUsed(*engine);
+    engine->runFrames(10);
+    EXPECT_EQ(linesWith(*engine, "No accelerated renderer for the window"), 1);
+    EXPECT_GT(backdropStats(engine->backend()).used, 0) << "the software renderer draws as a window's does";
+    FramePixels f;
+    std::string err;
+    ASSERT_TRUE(readFrame(engine->backend(), f, err)) << err;
+    long black = 0;
+    for (const auto& p : f.pixels) black += p.r == 0 && p.g == 0 && p.b == 0;
+    EXPECT_LT(black, static_cast<long>(f.pixels.size()) / 2) << "the camp, not a black window";
 }
 
 } // namespace

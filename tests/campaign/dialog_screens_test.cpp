@@ -132,12 +132,31 @@ struct Measure {
     std::map<int, TTF_Font*> fonts;
 };
 
+struct Fonts {
+    TTF_Font* font(int size, bool bold) {
+        const auto key = std::make_pair(size, bold);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                                        : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   size);
+        fonts[key] = f;
+        return f;
+    }
+    ~Fonts() {
+        for (auto& [s, f] : fonts)
+            if (f) TTF_CloseFont(f);
+    }
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+};
+
 struct Screen {
     int w, h;
 };
 
 void widgetsInside(GameObject* root, const Panel* panel, const std::set<std::string>& free,
                    const std::set<std::string>& onRim, const Screen& screen, const std::string& file);
+void textsApart(GameObject* root, const Panel* panel, const std::set<std::string>& free, const Screen& screen,
+                Fonts& fonts, const std::string& file);
 
 class DialogScreens : public ::testing::TestWithParam<std::tuple<const char*, const char*, Screen>> {};
 
@@ -172,6 +191,7 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
 
     ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
     Measure measure;
+    Fonts fonts;
     const fs::path folder = pictureFolder();
     fs::create_directories(folder);
     const std::vector<GameObject*> dialogs = directorDialogs(*director);
@@ -221,6 +241,7 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
             std::set<std::string> buttons;
             for (Button* b : dialog->GetComponentsInChildren<Button>()) buttons.insert(b->gameObject()->name);
             widgetsInside(dialog, panel, {}, buttons, screen, file);
+            textsApart(dialog, panel, {}, screen, fonts, file);
         }
     }
     for (GameObject* d : dialogs) EXPECT_TRUE(pictured.count(d)) << d->name << " of " << sceneName << " has no picture";
@@ -279,9 +300,9 @@ bool overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// Ink that runs into another by more than the rounding of a picture's edge to a pixel.
-bool inkOverlaps(const Rect& a, const Rect& b) {
-    const float slack = 1.5f;
+// Ink that runs into another (or into a picture) by more than `slack` pixels: the rounding of an
+// edge to a pixel, and for a picture the few clear pixels its art keeps at its edges.
+bool inkOverlaps(const Rect& a, const Rect& b, float slack = 1.5f) {
     return overlaps({a.x + slack, a.y + slack, a.w - 2 * slack, a.h - 2 * slack}, b);
 }
 
@@ -296,22 +317,6 @@ bool underAny(GameObject* o, const std::set<std::string>& names) {
     return false;
 }
 
-struct Fonts {
-    TTF_Font* font(int size, bool bold) {
-        const auto key = std::make_pair(size, bold);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                                        : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                   size);
-        fonts[key] = f;
-        return f;
-    }
-    ~Fonts() {
-        for (auto& [s, f] : fonts)
-            if (f) TTF_CloseFont(f);
-    }
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
-};
 
 // Every shown label's text, wrapped to its width, inside its box; every shown button's text on
 // one line with a tenth of its height free at each end.
@@ -441,7 +446,7 @@ void textsApart(GameObject* root, const Panel* panel, const std::set<std::string
         std::string name;
         Rect r;
     };
-    std::vector<Drawn> texts, pictures;
+    std::vector<Drawn> texts, pictures, buttons;
     for (Widget* w : root->GetComponentsInChildren<Widget>()) {
         GameObject* o = w->gameObject();
         if (!w->visible() || w == panel || underAny(o, free)) continue;
@@ -451,6 +456,10 @@ void textsApart(GameObject* root, const Panel* panel, const std::set<std::string
             if (drawnText(*l, l->text, false, align, screen, fonts, r)) texts.push_back({cardOf(o, root), o->name, r});
         } else if (auto* b = dynamic_cast<Button*>(w)) {
             if (drawnText(*b, b->text, true, 0, screen, fonts, r)) texts.push_back({cardOf(o, root), o->name, r});
+            if (!b->texture.empty() && b->text.empty()) {
+                const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
+                buttons.push_back({cardOf(o, root), o->name, b->screenRect(sw, sh)});
+            }
         } else if (auto* p = dynamic_cast<Panel*>(w); p && !p->texture.empty()) {
             const float sw = static_cast<float>(screen.w), sh = static_cast<float>(screen.h);
             pictures.push_back({cardOf(o, root), o->name, p->screenRect(sw, sh)});
@@ -466,8 +475,15 @@ void textsApart(GameObject* root, const Panel* panel, const std::set<std::string
             }
         for (const Drawn& p : pictures)
             if (p.card == t.card && p.name != t.name) {
-                EXPECT_FALSE(inkOverlaps(t.r, p.r)) << file << ": the text of " << t.name << " " << describe(t.r)
-                                                 << " runs over the picture " << p.name << " " << describe(p.r);
+                const float margin = std::max(1.5f, 0.08f * std::min(p.r.w, p.r.h)); // the art's clear edge
+                EXPECT_FALSE(inkOverlaps(t.r, p.r, margin)) << file << ": the text of " << t.name << " " << describe(t.r)
+                                                    << " runs over the picture " << p.name << " " << describe(p.r);
+            }
+        // A text on a button of pictures only is wholly on it (its caption) or clear of it.
+        for (const Drawn& b : buttons)
+            if (b.name != t.name && !inside(t.r, b.r)) {
+                EXPECT_FALSE(inkOverlaps(t.r, b.r)) << file << ": the text of " << t.name << " " << describe(t.r)
+                                                 << " runs under the button " << b.name << " " << describe(b.r);
             }
     }
 }

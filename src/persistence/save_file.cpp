@@ -367,6 +367,40 @@ SaveFileSystem& posixSaveFileSystem() {
     return fs;
 }
 
+CrashSafeWrite writeCrashSafe(SaveFileSystem& fs, const std::string& folder, const std::string& path,
+                              const std::string& temp, std::string_view text) {
+    CrashSafeWrite w;
+    const auto failed = [&](const char* step, const std::string& target, int err) {
+        w.err = err;
+        w.step = step;
+        w.target = target;
+        if (!w.inPlace)
+            w.removeErr = fs.removeFile(temp);
+        return w;
+    };
+    int handle = -1;
+    if (const int err = fs.createFile(temp, handle))
+        return failed("creating", temp, err);
+    int err = fs.writeAll(handle, text);
+    const char* step = "writing";
+    if (err == 0) {
+        err = fs.syncFile(handle);
+        step = "syncing";
+    }
+    if (err != 0) {
+        fs.closeFile(handle);
+        return failed(step, temp, err);
+    }
+    if ((err = fs.closeFile(handle)))
+        return failed("closing", temp, err);
+    if ((err = fs.renameFile(temp, path)))
+        return failed("renaming over", path, err);
+    w.inPlace = true;
+    if ((err = fs.syncFolder(folder)))
+        return failed("syncing the folder", folder, err);
+    return w;
+}
+
 bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSystem& fs,
                    float pendingRefund, int* failure) {
     const auto say = [&log](const std::string& s) {
@@ -396,45 +430,15 @@ bool writeSaveFile(const std::string& dataFolder, const SaveLog& log, SaveFileSy
             lastErr = err;
         say(std::string("Game not saved: ") + step + " " + target + " failed: " + errorText(err));
     };
-    const auto dropTemp = [&] {
-        if (const int err = fs.removeFile(temp))
-            failed("removing", temp, err);
-    };
-
     if (const int err = fs.makeFolder(dataFolder)) {
         failed("making the folder", dataFolder, err);
         return false;
     }
-    int handle = -1;
-    if (const int err = fs.createFile(temp, handle)) {
-        failed("creating", temp, err);
-        dropTemp();
-        return false;
-    }
-    int err = fs.writeAll(handle, text);
-    const char* step = "writing";
-    if (err == 0) {
-        err = fs.syncFile(handle);
-        step = "syncing";
-    }
-    if (err != 0) {
-        failed(step, temp, err);
-        fs.closeFile(handle);
-        dropTemp();
-        return false;
-    }
-    if ((err = fs.closeFile(handle))) {
-        failed("closing", temp, err);
-        dropTemp();
-        return false;
-    }
-    if ((err = fs.renameFile(temp, path))) {
-        failed("renaming over", path, err);
-        dropTemp();
-        return false;
-    }
-    if ((err = fs.syncFolder(dataFolder))) {
-        failed("syncing the folder", dataFolder, err);
+    const CrashSafeWrite w = writeCrashSafe(fs, dataFolder, path, temp, text);
+    if (w.err != 0) {
+        failed(w.step, w.target, w.err);
+        if (w.removeErr != 0)
+            failed("removing", temp, w.removeErr);
         return false;
     }
     say("GameSaved:" + path);

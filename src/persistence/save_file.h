@@ -100,6 +100,27 @@ public:
 // The real one, on POSIX calls.
 SaveFileSystem& posixSaveFileSystem();
 
+// What a crash-safe write did. `err` is 0 when the new file is in place and synced, with its
+// folder; otherwise the errno value of the step that failed, `step` names that step ("creating",
+// "writing", "syncing", "closing", "renaming over" or "syncing the folder") and `target` the file
+// or folder it failed on. A failure up to the rename leaves the old file untouched and the
+// temporary file removed (`removeErr`: that removal's own errno value, 0 when it went well);
+// after a failed folder sync the new file is in place (`inPlace`), not yet known to be on disk.
+struct CrashSafeWrite {
+    int err = 0;
+    const char* step = "";
+    std::string target;
+    int removeErr = 0;
+    bool inPlace = false;
+};
+
+// Writes `text` as the file `path` of `folder` so that a crash or a kill at any moment leaves
+// either the old file or the new one, whole: the text goes to `temp` in the same folder, which
+// is synced, closed and renamed over `path`, and the folder is synced. Nothing is attempted after
+// a step that failed but closing and removing the temporary file. The folder must exist.
+CrashSafeWrite writeCrashSafe(SaveFileSystem& fs, const std::string& folder, const std::string& path,
+                              const std::string& temp, std::string_view text);
+
 // Writes the save file for the current state so that a crash or a kill at any moment leaves
 // either the old file or the new one, whole: the text goes to "LegatusSave.txt.tmp" in the same
 // folder, which is synced, closed and renamed over "LegatusSave.txt", and the folder is synced.

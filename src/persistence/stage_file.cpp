@@ -166,26 +166,14 @@ bool writeStageFile(const std::string& dataFolder, const SaveLog& log, SaveFileS
     r.saveFingerprint = saveFingerprint(saved);
     const std::string text = buildStageText(r);
 
-    int handle = -1;
-    if (const int err = fs.createFile(temp, handle)) return failed("creating", temp, err);
-    int err = fs.writeAll(handle, text);
-    const char* step = "writing";
-    if (err == 0) {
-        err = fs.syncFile(handle);
-        step = "syncing";
-    }
-    if (err != 0) {
-        fs.closeFile(handle);
-        return failed(step, temp, err);
-    }
-    if ((err = fs.closeFile(handle))) return failed("closing", temp, err);
-    if ((err = fs.renameFile(temp, path))) return failed("renaming over", path, err);
-    if ((err = fs.syncFolder(dataFolder))) {
+    const CrashSafeWrite w = writeCrashSafe(fs, dataFolder, path, temp, text);
+    if (w.err == 0) return true;
+    if (w.inPlace) {
         // The new stage is in place, only not yet known to be on disk: it still fits the save.
-        say("Campaign stage saved, but syncing the folder " + dataFolder + " failed: " + errnoText(err));
+        say("Campaign stage saved, but syncing the folder " + dataFolder + " failed: " + errnoText(w.err));
         return false;
     }
-    return true;
+    return failed(w.step, w.target, w.err);
 }
 
 CampaignStage applyStageFile(const std::string& dataFolder, const SaveLog& log, SaveFileSystem& fs) {

@@ -530,12 +530,65 @@ public:
     }
     int removeFile(const std::string& path) override {
         calls.push_back("remove");
-        return real().removeFile(path);
+        const int err = real().removeFile(path);
+        return removeFails ? EACCES : err;
     }
+    bool removeFails = false; // the removal of the temporary file fails too (after removing it)
 
 private:
     static SaveFileSystem& real() { return posixSaveFileSystem(); }
 };
+
+// The one crash-safe writer the save and the campaign's stage share: any file, each step's
+// failure reported with the file it failed on, the old file whole up to the rename.
+TEST_F(SaveFileTest, TheCrashSafeWriterReportsTheStepThatFailed) {
+    struct Case {
+        const char* failing;
+        const char* step;
+        const char* target; // "temp", "file" or "folder"
+        bool inPlace;
+        bool removeFails;
+    };
+    const Case cases[] = {
+        {"", "", "", true, false},
+        {"create", "creating", "temp", false, false},
+        {"write", "writing", "temp", false, false},
+        {"sync", "syncing", "temp", false, false},
+        {"close", "closing", "temp", false, false},
+        {"rename", "renaming over", "file", false, false},
+        {"write", "writing", "temp", false, true},
+        {"syncFolder", "syncing the folder", "folder", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + (c.removeFails ? ", the removal too" : ""));
+        TempFolder dir;
+        const std::string file = dir.file("other.txt"), temp = dir.file("other.txt.tmp");
+        writeAllText(file, "old text\n");
+        FaultyFileSystem faulty;
+        faulty.failing = c.failing;
+        faulty.removeFails = c.removeFails;
+        const CrashSafeWrite w = writeCrashSafe(faulty, dir.path(), file, temp, "new text\n");
+
+        const bool ok = *c.failing == 0;
+        EXPECT_EQ(w.err, ok ? 0 : EIO);
+        EXPECT_STREQ(w.step, c.step);
+        const std::string target = std::string(c.target) == "temp" ? temp
+                                   : std::string(c.target) == "file" ? file
+                                   : std::string(c.target) == "folder" ? dir.path()
+                                                                        : std::string();
+        EXPECT_EQ(w.target, target);
+        EXPECT_EQ(w.inPlace, c.inPlace);
+        EXPECT_EQ(w.removeErr, c.removeFails ? EACCES : 0);
+        EXPECT_EQ(readAll(file), c.inPlace ? "new text\n" : "old text\n");
+        EXPECT_FALSE(fs::exists(temp));
+        if (!ok) {
+            const auto failedAt = std::find(faulty.calls.begin(), faulty.calls.end(), c.failing);
+            ASSERT_NE(failedAt, faulty.calls.end());
+            for (auto it = failedAt + 1; it != faulty.calls.end(); ++it)
+                EXPECT_TRUE(*it == "close" || *it == "remove") << *it;
+        }
+    }
+}
 
 TEST_F(SaveFileTest, StepsRunInTheCrashSafeOrder) {
     TempFolder dir;

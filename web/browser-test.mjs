@@ -793,6 +793,8 @@ async function phone(base) {
     s = await game.waitFor('the question to leave', (s) => Game.object(s, 'LegatusExit').active);
     await game.tap('LegatusExitLeave');
     await page.waitForFunction(() => getComputedStyle(document.getElementById('problem')).display === 'flex', null, { timeout: 10000 });
+    const left = [(await music()).context, await page.evaluate(() => window.castraAudioState())];
+    check(left.every((c) => c === 'suspended'), `after "Leave the game" the page is silent (music ${left[0]}, effects ${left[1]})`);
     await page.goBack({ waitUntil: 'load' }).catch(() => {});
     await page.waitForTimeout(500);
     check(page.url() === base + 'no-game-here', `after "Leave the game" the back gesture leaves the page (${page.url()})`);

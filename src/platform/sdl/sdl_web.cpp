@@ -110,8 +110,9 @@ void frame() {
     Engine& engine = *run->engine;
     if (engine.device().quitRequested()) {
         // The player left the game (the save is written on the way out): a page cannot close
-        // itself, so it says how to come back.
+        // itself, so it says how to come back, and falls silent.
         emscripten_cancel_main_loop();
+        tellAudioPaused(1);
         EM_ASM({
             if (Module.castraQuit) Module.castraQuit();
         });

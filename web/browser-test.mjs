@@ -64,7 +64,8 @@ async function main(base) {
   await installable(base);
   await storageHonest(base);
   await phone(base);
-  await storageRefused(base);
+  await storageRefused(base, 'en-US');
+  await storageRefused(base, 'fr-FR');
   await plainMessages(base);
 }
 
@@ -308,29 +309,50 @@ async function playCamp(base, size) {
   }
 }
 
-// A browser that refuses IndexedDB (private mode, no quota): the game runs and says so once.
-async function storageRefused(base) {
+// The page's own notices in the game's language, as a French browser shows them.
+const kNotices = {
+  'en-US': { storage: /^Progress cannot be kept: this browser refuses to store data\.$/,
+    otherTab: /^The game is open in another tab: this tab does not save\.$/, ilang: 0 },
+  'fr-FR': { storage: /^La progression ne peut pas être conservée : ce navigateur refuse d'enregistrer des données\.$/,
+    otherTab: /^Le jeu est ouvert dans un autre onglet : cet onglet n'enregistre rien\.$/, ilang: 1 },
+};
+
+// A browser that refuses IndexedDB (private mode, no quota): the game runs and says so once,
+// in the game's language; a second tab of it says that it does not save.
+async function storageRefused(base, locale) {
+  const words = kNotices[locale];
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2,
-    isMobile: true, hasTouch: true });
+    isMobile: true, hasTouch: true, locale });
   try {
     await context.addInitScript(() => {
       IDBFactory.prototype.open = function () { throw new DOMException('refused', 'SecurityError'); };
     });
     const page = await context.newPage();
-    const game = new Game(page, 'no-storage');
+    const game = new Game(page, `no-storage-${locale}`);
     await page.goto(base, { waitUntil: 'load' });
     let s = await game.waitFor('the camp', (s) => s.scene === 'sc1', 20000);
     await game.frames(60);
     s = await game.state();
     const told = s.log.filter((l) => l.startsWith('Progress cannot be kept')).length;
-    const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+    const notices = await page.evaluate(() => window.castraNotices);
     await game.shot('no-storage');
-    check(told === 1 && /cannot be kept/.test(notice) && s.frame > 60,
-      `no storage: the game runs and says once that progress cannot be kept`);
+    const storageNotices = notices.filter((n) => /kept|conservée/.test(n));
+    check(told === 1 && storageNotices.length === 1 && words.storage.test(storageNotices[0]) && s.frame > 60 &&
+      Game.cw(s, 'TopManager.ilang') === words.ilang,
+      `no storage (${locale}): the game runs and says once, in its language, that progress cannot be kept (${JSON.stringify(notices)})`);
+    const second = await context.newPage();
+    const game2 = new Game(second, `second-tab-${locale}`);
+    await second.goto(base, { waitUntil: 'load' });
+    await game2.waitFor('the camp in a second tab', (s) => s.scene === 'sc1', 20000);
+    await game2.frames(10);
+    const notices2 = await second.evaluate(() => window.castraNotices);
+    check(notices2.some((n) => words.otherTab.test(n)),
+      `no storage (${locale}): a second tab says in the game's language that it does not save (${JSON.stringify(notices2)})`);
+    await second.close();
     await game.closeDialogs();
     await game.tap('ShopButton');
     s = await game.waitFor('the shop', (s) => Game.object(s, 'ShopWindow').active);
-    check(game.errors.length === 0, `no storage: the game goes on without errors${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
+    check(game.errors.length === 0, `no storage (${locale}): the game goes on without errors${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
   } finally {
     await context.close();
   }

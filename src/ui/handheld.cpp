@@ -39,8 +39,10 @@ void Handheld::apply(bool handHeldScreen) {
     if (!w || !remembered_ || applied_ == (handHeldScreen ? 1 : 0)) return;
     const float other[5] = {x, y, width, height, fontSize};
     float* fields[5] = {&w->x, &w->y, &w->width, &w->height, fontField()};
+    // A field left out is never touched: what moves the widget at run time (a hint following
+    // its target) keeps it.
     for (int i = 0; i < 5; ++i)
-        if (fields[i]) *fields[i] = handHeldScreen && std::isfinite(other[i]) ? other[i] : own_[i];
+        if (fields[i] && std::isfinite(other[i])) *fields[i] = handHeldScreen ? other[i] : own_[i];
     applied_ = handHeldScreen ? 1 : 0;
 }
 

@@ -3,7 +3,7 @@
 // buttons 44 points a side, so the layout drawn for a larger screen does not hold them. A widget
 // with a Handheld takes its other place, size and text size on such a screen, and its own again
 // on a larger one (a window resized across the line takes the other layout at once). A field
-// left out keeps the widget's own value.
+// left out is the widget's own, whatever sets it.
 
 #include <limits>
 

@@ -262,12 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // ---- The camp's screens: the shop's tabs and pages, the training with a full queue, the
-// competitions, the head-up display and the pad's jewel hint, in both languages and at four
-// window sizes. Every text must fit its box (a button's with room at its ends), every widget
-// must stand inside the panel and the card it is drawn on (on a screen held in the hand too,
-// where texts and buttons are grown to their least sizes), the texts on a card must stand clear
-// of each other and of its pictures, and a French game must show no line of the English table
-// that the French one words otherwise.
+// competitions, the head-up display and the pad's jewel hint, in both languages and at six
+// window sizes, three of them held in the hand. Every text must fit its box (a button's with
+// room at its ends), every widget must stand inside the panel and the card it is drawn on (on a
+// screen held in the hand too, where texts and buttons are grown to their least sizes), the texts
+// on a card must stand clear of each other and of its pictures, and a French game must show no
+// line of the English table that the French one words otherwise.
 
 // The rim of a framed panel picture: its parchment starts this many of the picture's own
 // pixels in from each edge.
@@ -689,7 +689,9 @@ TEST_P(CampScreens, FitTheirPanelsAndTheirTexts) {
 INSTANTIATE_TEST_SUITE_P(
     EveryScreen, CampScreens,
     ::testing::Combine(::testing::Values("en", "fr"),
-                       ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}, Screen{844, 390})),
+                       // the last three held in the hand: a phone 390, 375 and 360 points high
+                       ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}, Screen{844, 390},
+                                         Screen{667, 375}, Screen{740, 360})),
     [](const ::testing::TestParamInfo<std::tuple<const char*, Screen>>& p) {
         const Screen& s = std::get<1>(p.param);
         return std::string(std::get<0>(p.param)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);

@@ -333,6 +333,7 @@ TEST_P(ShopReach, EveryOfferIsReachedByItsArrows) {
 INSTANTIATE_TEST_SUITE_P(EveryWindow, ShopReach,
                          ::testing::Values(Window{"1280x720", 1280, 720, 1}, Window{"1920x1080", 1920, 1080, 1},
                                            Window{"1024x768", 1024, 768, 1}, Window{"844x390", 844, 390, 1},
+                                           Window{"740x360", 740, 360, 1}, Window{"667x375", 667, 375, 1},
                                            Window{"phone844x390at3", 2532, 1170, 3}),
                          [](const ::testing::TestParamInfo<Window>& p) { return std::string(p.param.what); });
 

@@ -77,6 +77,19 @@ TEST_F(HandheldLayout, FollowsTheScreenAcrossResizes) {
         }
 }
 
+// What moves a widget at run time (the jewel hint follows its construction site) keeps the fields
+// its hand-held layout leaves out, whichever way the window is resized.
+TEST_F(HandheldLayout, LeavesAloneWhatItDoesNotLayOut) {
+    resize(kSizes[1]);
+    label->y = 99; // moved while held in the hand
+    resize(kSizes[0]);
+    EXPECT_FLOAT_EQ(label->y, 99);
+    label->y = 140; // and moved again on the desk
+    resize(kSizes[2]);
+    EXPECT_FLOAT_EQ(label->y, 140);
+    EXPECT_FLOAT_EQ(label->x, -340);
+}
+
 // A tap where the button is drawn presses it; where it stood on the other layout, nothing.
 TEST_F(HandheldLayout, TapsFindTheButtonWhereItIsDrawn) {
     for (const Size& s : kSizes) {

@@ -332,7 +332,9 @@ void BaseSprite::replan() {
     }
     if (type > 10 && step == 10 && ndelay2 <= 10) goForBuilding(-1500, 1500, -500, 1500);
     if (type < 10 && step >= 101 && step <= 159 && ndelay2 <= 750) goForBuilding(-500, 1500, -500, 1500);
-    if (type > 10 && step == 20) {
+    // The raiders' retreat, which the few left on the field when the raid's results come go on
+    // with until the army leaves the camp: they walk out by the door.
+    if (type > 10 && step >= 20 && step <= 99) {
         if (std::fabs(doorx - p.x) + std::fabs(doory - p.y) < 100) {
             // Out through the camp door: alive, so not killed, but no longer in the camp.
             releasePairing(M::GallicSoldiers);
@@ -494,8 +496,11 @@ void BaseSprite::onContact(const Collision& c, Contact kind) {
         return;
     }
     const Side them = sideOf(other);
-    // The truce of a retreat, which holds on once the village's results are shown.
-    if ((step == 20 || step == 160 || step >= 165) && isSoldierSide(side_) && isSoldierSide(them)) return;
+    // The truce of a retreat, which holds on once the battle's results are shown: in the camp
+    // from the raiders' retreat until the army leaves for the village (the few raiders left on
+    // the field neither kill nor die after the raid was paid), in the village from the Romans'.
+    const bool truce = (step >= 20 && step <= 99) || step == 160 || step >= 165;
+    if (truce && isSoldierSide(side_) && isSoldierSide(them)) return;
     if (side_ == Side::Roman && (them == Side::Roman || them == Side::Civil)) return;
     if (side_ == Side::Gallic && (them == Side::Gallic || them == Side::Civil)) return;
     if (side_ == Side::Civil && them != Side::None) return;
@@ -538,11 +543,12 @@ void BaseSprite::onContact(const Collision& c, Contact kind) {
         }
     }
 
-    // An attack on an enemy building.
+    // An attack on an enemy building. The army's engines on the village field are safe once the
+    // village's results are shown, as its soldiers are.
     const std::string& tag = other->tag;
     const bool onRoman = side_ == Side::Gallic &&
                          (startsWith(tag, "buildRoman") || startsWith(tag, "done")) &&
-                         (begin ? (step == 10 || step >= 150) : step == 10);
+                         (begin ? (step == 10 || (step >= 150 && step < 165)) : step == 10);
     const bool onGallic = step == 150 && side_ == Side::Roman && startsWith(tag, "buildGallic");
     if (onRoman || onGallic) {
         auto* building = other->GetComponent<BuildingDetails>();

@@ -197,13 +197,14 @@ TEST_F(Figures, ARaiderFollowsItsGoalWhenItIsMovedOrDemolished) {
 struct DoorCase {
     float dx, dy;
     bool leaves;
+    int32_t step = 20; // the retreat; after the raid's results the raiders left go on out
 };
 
 class DoorDistance : public Figures, public ::testing::WithParamInterface<DoorCase> {};
 
 TEST_P(DoorDistance, ARaiderLeavesWithinAHundredAlongTheAxes) {
     const DoorCase c = GetParam();
-    TopManagerState::step = 20;
+    TopManagerState::step = c.step;
     M::tGSoldier1 = 1;
     BaseSprite* f = gaul(2246 + c.dx, 2229 + c.dy);
     M::GallicSoldiers.emplace_back(f->gameObject());
@@ -221,7 +222,9 @@ TEST_P(DoorDistance, ARaiderLeavesWithinAHundredAlongTheAxes) {
 INSTANTIATE_TEST_SUITE_P(Door, DoorDistance,
                          ::testing::Values(DoorCase{50, 49.9f, true}, DoorCase{50, 50, false},
                                            DoorCase{-99.9f, 0, true}, DoorCase{0, -100, false},
-                                           DoorCase{300, 300, false}));
+                                           DoorCase{300, 300, false}, DoorCase{50, 49.9f, true, 25},
+                                           DoorCase{-300, -200, false, 25}, DoorCase{0, -99.9f, true, 30},
+                                           DoorCase{-99.9f, 0, true, 99}, DoorCase{100, 0, false, 99}));
 
 // ---- Pairing
 
@@ -345,6 +348,9 @@ TEST_F(Figures, AFightStartsOnlyOnAnEnemy) {
         {"Gallic on Roman at the raid", 10, "GSoldier2b", 12, "Centurion", 2, true},
         {"the raiders' retreat is a truce", 20, "Legionair", 1, "GSoldier1a", 11, false},
         {"the Romans' retreat is a truce", 160, "GSoldier1a", 11, "Legionair", 1, false},
+        {"a Roman after the raid's results", 25, "Legionair", 1, "GSoldier1a", 11, false},
+        {"a raider while the camp rebuilds", 30, "GSoldier2b", 12, "Centurion", 2, false},
+        {"a horseman at the advice to attack", 99, "GCavalryb", 13, "Cavalry", 3, false},
         {"a defender after the village's results", 165, "GSoldier1a", 11, "Legionair", 1, false},
         {"a Roman after the village's results", 165, "Centurion", 2, "GSoldier2a", 12, false},
         {"on the way back to the camp", 170, "GCavalrya", 13, "Turtle", 4, false},
@@ -367,6 +373,10 @@ TEST_F(Figures, AFightStartsOnlyOnAnEnemy) {
             EXPECT_EQ(a->direction, dir) << c.what << ": ignored entirely";
             EXPECT_EQ(a->naction, 0) << c.what;
         }
+        // The other way round, on a contact that goes on.
+        const float ha = a->health;
+        stay(b, a);
+        EXPECT_EQ(a->health < ha, c.fight) << c.what << ": a continuing contact";
     }
 }
 
@@ -426,6 +436,46 @@ TEST_F(Figures, RaidersHackAtRomanBuildingsStrengthByStrength) {
     begin(r, tent);
     EXPECT_EQ(details->strength, 179);
     EXPECT_EQ(r->naction, 3);
+}
+
+// Gauls hack at the camp's buildings during the raid and at the army's engines on the village
+// field; once a battle's results are shown nothing more of the camp or the army is harmed.
+TEST_F(Figures, GaulsHackAtRomanBuildingsOnlyUntilTheResults) {
+    struct Case {
+        const char* what;
+        int32_t step;
+        const char* building;
+        bool continuing;
+        bool hacked;
+    } cases[] = {
+        {"a tent in the raid", 10, "RomanTent", false, true},
+        {"a tent in the raid, touched on", 10, "RomanTent", true, true},
+        {"a tent at the raid's results", 25, "RomanTent", false, false},
+        {"a tent while the camp rebuilds", 30, "RomanTent", true, false},
+        {"an onager in the attack on the village", 150, "Onager", false, true},
+        {"a ballista at the Romans' retreat", 160, "Ballista", false, true},
+        {"an onager at the village's results", 165, "Onager", false, false},
+        {"a ballista at the village's results, touched on", 165, "Ballista", true, false},
+        {"an onager on the way back to the camp", 170, "Onager", false, false},
+    };
+    for (const Case& c : cases) {
+        TopManagerState::step = c.step;
+        GameObject* b = world.scene().Instantiate(c.building, {300, 0, -1});
+        ASSERT_NE(b, nullptr) << c.what;
+        auto* details = b->GetComponent<BuildingDetails>();
+        ASSERT_NE(details, nullptr) << c.what;
+        details->strength = 200;
+        BaseSprite* g = gaul(0, 0);
+        if (c.continuing)
+            stay(g, b);
+        else
+            begin(g, b);
+        EXPECT_EQ(details->strength, c.hacked ? 199 : 200) << c.what;
+        EXPECT_EQ(g->action == BaseSprite::FIGHT, c.hacked) << c.what;
+        world.scene().Destroy(b);
+        world.scene().Destroy(g->gameObject());
+        world.frames(1);
+    }
 }
 
 TEST_F(Figures, ABuildingWithoutDetailsIsOneLogLineAndTheFightGoesOn) {

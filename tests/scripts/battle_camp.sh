@@ -122,4 +122,48 @@ for i in range(1, 31):
     left = left or live(c) < live(start)
 assert left, "raiders leave by the door at the retreat"
 PY
+
+# After the raid's results the raid is over and paid: a small army against a raid that the
+# director ends and pays by its own clock; from the results on nobody is killed, the army keeps
+# its count, and the raiders left on the field walk out by the door.
+for seed in 1 2; do
+  {
+    i=0
+    for b in "0 128 633" "0 512 361.5" "1 -896 905" "2 1152 905"; do
+      set -- $b
+      echo "set TopManager.buildingtype[$i] $1"
+      echo "set TopManager.buildingx[$i] $2"
+      echo "set TopManager.buildingy[$i] $3"
+      i=$((i + 1))
+    done
+    echo "set TopManager.nBuildingsRemaining $i"
+    echo "set TopManager.step 0"
+    echo "set Stats.gold 1000000"
+    echo "set Manager.tLegion 4"
+    echo "set Manager.tCent 1"
+    echo "set Manager.nlegionair 4"
+    echo "set Manager.ncenturion 1"
+    echo "frames 3000"
+    echo "set TopManager.step 5"
+    echo "call TopManager.CloseLegatusDefend"
+    for i in $(seq 1 120); do echo "frames 60"; echo "dump $WORK/paid$seed-$i.json"; done
+  } > "$WORK/paid$seed.txt"
+  "$CASTRA" --headless --scene sc1 --seed $seed --data-dir "$WORK/data-paid$seed" --lang en --script "$WORK/paid$seed.txt" 2>/dev/null ||
+    fail "the paid raid's script did not run"
+  python3 - "$WORK" $seed <<'PY' || fail "after the raid's results, seed $seed"
+import json, sys
+dumps = [json.load(open("%s/paid%s-%d.json" % (sys.argv[1], sys.argv[2], i)))["classWide"] for i in range(1, 121)]
+shown = next((c for c in dumps if c["TopManager.step"] == 25), None)
+assert shown is not None, "the results were shown"
+last = dumps[-1]
+assert last["TopManager.step"] == 25, "the results are still shown"
+army = lambda c: tuple(c["Manager." + k] for k in ("tLegion", "tCent", "tCaval", "tTurtle"))
+killed = lambda c: tuple(c["Manager.n%sSoldier%dKilled" % (s, n)] for s, n in (("R", 1), ("R", 2), ("R", 3), ("R", 4), ("G", 1), ("G", 2), ("G", 3)))
+assert sum(army(shown)) > 0, "some soldiers are left at the results"
+assert army(last) == army(shown), "the army went from %s to %s after the results" % (army(shown), army(last))
+assert killed(last) == killed(shown), "killed after the results: %s, then %s" % (killed(shown), killed(last))
+assert last["BuildingCreator.nBuildingsDestroyed"] == shown["BuildingCreator.nBuildingsDestroyed"], "a building fell after the results"
+assert last["Manager.GallicSoldiers"] == [], "raiders still on the field: %d" % len(last["Manager.GallicSoldiers"])
+PY
+done
 echo ok

@@ -300,6 +300,12 @@ GrassCollider* BuildingCreator::detector() const {
 
 bool BuildingCreator::busy() const { return removing_ || isReselect || selectedBuilding.get() != nullptr; }
 
+std::string BuildingCreator::busyText() const {
+    const GameObject* pad = MovingPad.get();
+    const bool onlyChosen = chosenEntry_ >= 0 && !removing_ && !(pad && pad->activeSelf());
+    return gameText(onlyChosen ? "camp.chosenFirst" : "camp.placeFirst", ilang);
+}
+
 void BuildingCreator::clearSelection() {
     selectedBuilding.reset();
     selectedGrass.reset();
@@ -311,7 +317,10 @@ void BuildingCreator::clearSelection() {
 void BuildingCreator::build(int kind) {
     // One selection at a time: a purchase while another is on the pad, chosen or being
     // removed would strand it.
-    if (busy()) return tell("camp.placeFirst");
+    if (busy()) {
+        if (Stats* st = stats()) st->message(busyText());
+        return;
+    }
     currentSelection = kind;
     VerifyConditions();
 }

@@ -90,6 +90,9 @@ public:
 
     // Something is being placed, chosen or removed: no new purchase starts meanwhile.
     bool busy() const;
+    // What the player is told while busy: to place or cancel the building on the pad, or, for a
+    // building only chosen (its Move / Demolish / Keep panel open), to answer that panel.
+    std::string busyText() const;
     bool removing() const { return removing_; }
     // The registry entry of the building chosen again, or -1.
     int32_t chosenEntry() const { return chosenEntry_; }

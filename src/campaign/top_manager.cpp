@@ -612,7 +612,7 @@ void TopManager::Scene2() {
     // and never with a building left on the pad: its price would be spent and the building
     // left behind, for the snapshot holds only what stands in the registry.
     if (step != 99 || loading) return;
-    if (padBusy()) return tell("camp.placeFirst");
+    if (padBusy()) return tell(theBuildingCreator()->busyText());
     takeCampSnapshotForMap(); // raises `loading` too
     LoadScene("mapempty");
 }
@@ -656,9 +656,9 @@ void TopManager::dimAttackButton() {
     }
 }
 
-void TopManager::tell(const char* key) {
+void TopManager::tell(const std::string& said) {
     if (GameObject* o = Find("Stats"))
-        if (auto* st = o->GetComponent<Stats>()) st->message(gameText(key, ilang));
+        if (auto* st = o->GetComponent<Stats>()) st->message(said);
 }
 
 float TopManager::padRefund() {

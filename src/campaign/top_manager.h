@@ -124,7 +124,7 @@ private:
     // The button of the advice to attack is dimmed while a building is on the pad; pressed, it
     // says why.
     void dimAttackButton();
-    void tell(const char* key);
+    void tell(const std::string& said);
     // Gold a cancel of the building on the pad would give back.
     float padRefund();
     // Makes the dialog active as the director's own doing: it takes no tap for its first half

@@ -72,7 +72,7 @@ void MainMenu::OnActivateButton(int scrno) {
         if (GameObject* bc = buildingCreator())
             if (auto* b = bc->GetComponent<BuildingCreator>(); b && b->busy())
                 if (GameObject* s = scene().Find("Stats"))
-                    if (auto* st = s->GetComponent<Stats>()) st->message(gameText("camp.placeFirst"));
+                    if (auto* st = s->GetComponent<Stats>()) st->message(b->busyText());
         return;
     }
     GameObject* shop = entry(Screens, 0);

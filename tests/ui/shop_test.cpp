@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "camp/building_creator.h"
+#include "camp/building_selector.h"
 #include "camp/catalogue.h"
 #include "campaign/top_manager.h"
 #include "platform/ui.h"
@@ -135,6 +137,66 @@ TEST_F(CampShop, RefusalsLookDisabledAndSayWhy) {
     EXPECT_FALSE(dimmed("ShopButton"));
     EXPECT_FALSE(dimmed("ArmyButton"));
     EXPECT_FALSE(dimmed("TrainingButton"));
+}
+
+// A refusal while a building is held says what to do with it: one on the pad is placed or
+// cancelled; one only chosen again, its Move / Demolish / Keep panel open, is answered there.
+TEST_F(CampShop, ARefusalSaysWhatToDoWithTheBuildingHeld) {
+    builder->OnBuild3();
+    builder->OK();
+    world.frames(2);
+    ASSERT_EQ(BuildingCreatorState::nBuildings, 1);
+    GameObject* onager = world.scene().FindWithTag("doneOnager");
+    ASSERT_NE(onager, nullptr);
+    auto* director = world.scene().FindObjectOfType<TopManager>();
+    ASSERT_NE(director, nullptr);
+    const std::string onThePad = "Place or cancel the building on the pad first.";
+    const std::string chosen = "Move, demolish or keep this building first.";
+    enum Hold { NewOnThePad, Chosen, ChosenOnThePad };
+    struct Case {
+        const char* what;
+        Hold hold;
+        const std::string& said;
+    } cases[] = {
+        {"a new building on the pad", NewOnThePad, onThePad},
+        {"a placed building chosen, its panel open", Chosen, chosen},
+        {"the chosen building carried on the pad", ChosenOnThePad, onThePad},
+    };
+    for (const Case& c : cases) {
+        if (c.hold == NewOnThePad) {
+            builder->OnBuild0();
+        } else {
+            onager->GetComponent<BuildingSelector>()->OnTap();
+            ASSERT_TRUE(shown("BuildingConfirmation")) << c.what;
+            if (c.hold == ChosenOnThePad) {
+                ASSERT_TRUE(press("ConfirmMove")) << c.what;
+            }
+        }
+        world.frames(1);
+        ASSERT_TRUE(builder->busy()) << c.what;
+        const auto refused = [&](const char* by, const std::function<void()>& act) {
+            obj("UserMessages")->GetComponent<Label>()->text = " ";
+            act();
+            world.frames(1);
+            EXPECT_EQ(text("UserMessages"), c.said) << c.what << ", " << by;
+        };
+        refused("the shop's button", [&] { EXPECT_TRUE(obj("ShopButton")->GetComponent<Button>()->press()); });
+        refused("a purchase", [&] { builder->OnBuild1(); });
+        refused("the attack's button", [&] {
+            const int32_t step = TopManagerState::step;
+            TopManagerState::step = 99; // the advice to attack
+            director->Scene2();
+            TopManagerState::step = step;
+        });
+        EXPECT_EQ(world.scene().name(), "sc1") << c.what << ": the army stays";
+        if (c.hold == Chosen) {
+            ASSERT_TRUE(press("ConfirmKeep")) << c.what;
+        } else {
+            builder->Cancel(); // back to the shop's purse, or back where it stood
+        }
+        world.frames(30);
+        ASSERT_FALSE(builder->busy()) << c.what;
+    }
 }
 
 TEST_F(CampShop, BuyingClosesTheShopToPlaceAndKeepsInputHeld) {

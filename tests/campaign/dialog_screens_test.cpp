@@ -1,5 +1,5 @@
 // Every dialog of the campaign, with every text the director puts in it, in both languages and at
-// three window sizes: drawn by the window backend (offscreen), kept as a picture to look at, and
+// six window sizes, three of them held in the hand: drawn by the window backend (offscreen), kept as a picture to look at, and
 // every text measured against its label's box. A dialog of the director's with no picture fails.
 //
 // The pictures go to dialog-screenshots/ under the test's working folder (or the folder named
@@ -253,7 +253,9 @@ TEST_P(DialogScreens, AreDrawnAndTheirTextsFit) {
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, DialogScreens,
     ::testing::Combine(::testing::Values("sc1", "sc2"), ::testing::Values("en", "fr"),
-                       ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}, Screen{844, 390})),
+                       // the last three held in the hand: a phone 390, 375 and 360 points high
+                       ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}, Screen{844, 390},
+                                         Screen{667, 375}, Screen{740, 360})),
     [](const ::testing::TestParamInfo<std::tuple<const char*, const char*, Screen>>& p) {
         const Screen& s = std::get<2>(p.param);
         return std::string(std::get<0>(p.param)) + "_" + std::get<1>(p.param) + "_" + std::to_string(s.w) + "x" +

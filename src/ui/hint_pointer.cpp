@@ -1,6 +1,7 @@
 #include "ui/hint_pointer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -18,6 +19,7 @@ void HintPointer::describe(Fields& f) {
     f.field("arrowUp", arrowUp);
     f.field("topClear", topClear);
     f.field("gap", gap);
+    f.field("clearOf", clearOf);
 }
 
 namespace {
@@ -27,6 +29,14 @@ GameObject* childNamed(GameObject* o, const std::string& name) {
         if (GameObject* d = childNamed(c, name)) return d;
     }
     return nullptr;
+}
+
+bool overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+bool overlapsAny(const Rect& r, const std::vector<Rect>& rs) {
+    for (const Rect& o : rs)
+        if (overlap(r, o)) return true;
+    return false;
 }
 } // namespace
 
@@ -50,7 +60,7 @@ bool HintPointer::targetRect(float sw, float sh, Rect& out) const {
 }
 
 void HintPointer::place(const Rect& t, float pw, float ph, float aw, float ah, float gap, float topClear, float sw,
-                        float sh, Rect& panel, Rect& arrow, bool& below) {
+                        float sh, Rect& panel, Rect& arrow, bool& below, const std::vector<Rect>& keepClear) {
     const float cx = t.x + t.w / 2;
     // Above the target when the panel clears the top bar there, else below it.
     const float aboveTop = t.y - gap - ah - ph;
@@ -62,6 +72,22 @@ void HintPointer::place(const Rect& t, float pw, float ph, float aw, float ah, f
     } else {
         panel = {px, t.y + t.h + gap + ah, pw, ph};
         arrow = {0, t.y + t.h + gap, aw, ah};
+    }
+    // Off what it must keep clear of: to the nearer side of it that is free, on the screen, with
+    // the target's middle still above or below the panel's arrow.
+    for (const Rect& o : keepClear) {
+        if (!overlap(panel, o)) continue;
+        float best = panel.x;
+        bool found = false;
+        for (const float x : {o.x - gap - pw, o.x + o.w + gap}) {
+            Rect moved = panel;
+            moved.x = x;
+            if (x < 0 || x + pw > sw || cx < x + aw / 2 || cx > x + pw - aw / 2 || overlapsAny(moved, keepClear)) continue;
+            if (!found || std::fabs(x - panel.x) < std::fabs(best - panel.x)) best = x;
+            found = true;
+        }
+        if (found) panel.x = best;
+        break; // one slide: a panel boxed in on both sides stays where it was
     }
     // The arrow stands over the target, or as near as the panel's width allows.
     arrow.x = std::clamp(cx - aw / 2, panel.x, panel.x + panel.w - aw);
@@ -81,7 +107,18 @@ void HintPointer::Update() {
     const Rect now = own->screenRect(sw, sh), arrowNow = arrow->screenRect(sw, sh);
     Rect panel, arrowAt;
     bool below = false;
-    place(target, now.w, now.h, arrowNow.w, arrowNow.h, gap * k, topClear * k, sw, sh, panel, arrowAt, below);
+    std::vector<Rect> keepClear;
+    size_t at = 0;
+    while (at < clearOf.size()) {
+        const size_t end = std::min(clearOf.find(' ', at), clearOf.size());
+        if (end > at)
+            if (GameObject* o = scene().FindAny(clearOf.substr(at, end - at)); o && o->activeInHierarchy())
+                for (Widget* w : o->GetComponentsInChildren<Widget>())
+                    if (w->visible()) keepClear.push_back(w->screenRect(sw, sh));
+        at = end + 1;
+    }
+    place(target, now.w, now.h, arrowNow.w, arrowNow.h, gap * k, topClear * k, sw, sh, panel, arrowAt, below,
+          keepClear);
     // The panel's widgets move together; the arrow on its own.
     const float dx = (panel.x - now.x) / k, dy = (panel.y - now.y) / k;
     if (dx != 0 || dy != 0)

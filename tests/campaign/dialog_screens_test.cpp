@@ -1,6 +1,7 @@
 // Every dialog of the campaign, with every text the director puts in it, in both languages and at
-// six window sizes, three of them held in the hand: drawn by the window backend (offscreen), kept as a picture to look at, and
-// every text measured against its label's box. A dialog of the director's with no picture fails.
+// six window sizes, three of them held in the hand: drawn by the window backend (offscreen), kept
+// as a picture to look at, and every text measured against its label's box. A dialog of the
+// director's with no picture fails.
 //
 // The pictures go to dialog-screenshots/ under the test's working folder (or the folder named
 // by CASTRA_SCREENSHOT_DIR).
@@ -670,6 +671,15 @@ TEST_P(CampScreens, FitTheirPanelsAndTheirTexts) {
             EXPECT_FALSE(overlaps(panel->screenRect(sw, sh), button))
                 << file << ": the hint " << describe(panel->screenRect(sw, sh)) << " covers the orange button "
                 << describe(button);
+            // Nor does it cover the camp's own buttons in the corners.
+            for (const char* name : {"TrainingButton", "ArmyButton", "ShopButton", "ShopButtonLabel"}) {
+                GameObject* corner = engine.scene()->FindAny(name);
+                ASSERT_TRUE(corner && corner->activeInHierarchy()) << name << " is not shown";
+                for (Widget* w : corner->GetComponentsInChildren<Widget>())
+                    EXPECT_FALSE(overlaps(panel->screenRect(sw, sh), w->screenRect(sw, sh)))
+                        << file << ": the hint " << describe(panel->screenRect(sw, sh)) << " covers " << name << " "
+                        << describe(w->screenRect(sw, sh));
+            }
             GameObject* arrowObject = engine.scene()->FindAny("ArrowFast");
             ASSERT_TRUE(arrowObject && arrowObject->activeInHierarchy());
             const auto* arrow = arrowObject->GetComponent<Panel>();

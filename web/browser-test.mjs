@@ -661,6 +661,7 @@ function browserCpuSeconds() {
 async function phone(base) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
     isMobile: true, hasTouch: true });
+  const opened = Date.now();
   try {
     const page = await context.newPage();
     const game = new Game(page, 'hand');
@@ -709,9 +710,15 @@ async function phone(base) {
       console.log(`     (not settled: ${what})`);
       return false;
     };
-    // Idle: at its idle pace, nothing drawn for two seconds (the camp's last message has gone),
-    // the effects' audio resting.
+    // Idle as a phone left on the table: at its idle pace, nothing drawn for two seconds (the
+    // camp's last message has gone), the effects' audio resting, and the page open for 40 s.
+    // About 30 s after a window opens the browser does its own start-up work once (V8 reduces
+    // the memory of the page and of the browser's own pages, the browser's databases are
+    // cleaned up): a quarter of a second of CPU that a window measured across it counts.
+    const kOpenFor = 40000;
     const untilIdle = async () => {
+      const open = Date.now() - opened;
+      if (open < kOpenFor) await page.waitForTimeout(kOpenFor - open);
       for (let t = 0, still = 0, drawn = -1; t < 80 && still < 8; ++t) {
         const f = await page.evaluate(() => window.castraFrameStats());
         const quiet = f.idlePace && f.drawn === drawn && await page.evaluate(() => window.castraAudioState()) === 'suspended';
@@ -720,53 +727,64 @@ async function phone(base) {
         await page.waitForTimeout(250);
       }
     };
-    await untilIdle();
-    await page.evaluate(() => window.castraFrameStats(true));
-    const music0 = await music();
-    const cpu0 = browserCpuSeconds(), t0 = Date.now();
-    await page.waitForTimeout(5000);
-    const cpu1 = browserCpuSeconds(), t1 = Date.now();
-    const music1 = await music();
-    const idle = await page.evaluate(() => window.castraFrameStats());
-    const effects = await page.evaluate(() => window.castraAudioState());
-    if (cpu0 !== null) {
-      const share = (cpu1 - cpu0) / ((t1 - t0) / 1000);
-      figures['idle.cpuShareOfCore'] = Number(share.toFixed(3));
-      console.log(`     idle camp, music playing: ${(share * 100).toFixed(1)} % of a core (browser and all its processes, 5 s), ` +
-        `${idle.drawnOfLast} of the last ${idle.measured} frames drawn, work ${idle.meanMs} ms; ` +
-        `music ${music1.context}, ${(music1.time - music0.time).toFixed(2)} s played, latency ${music1.latency}; effects ${effects}`);
-    }
-    figures['idle.frameStats'] = idle;
-    figures['idle.music'] = music1;
-    const loop = music1.loops[0] || {};
-    check(music1.context === 'running' && music1.loops.length === 1 && loop.playing && loop.decoded && /music\.(ogg|wav)$/.test(loop.path) &&
-      loop.peak > 0.05 && loop.volume > 0.99 && music1.time - music0.time > 4 && idle.loops === 1,
-      `the music plays through the browser's own audio (${JSON.stringify(loop)}, ${(music1.time - music0.time).toFixed(2)} s of 5, ` +
-      `the game's music source ${idle.loops ? 'on' : 'off'})`);
-    check(effects === 'suspended', `while only the music plays, SDL's audio rests (${effects})`);
+    // Five seconds of the idle camp: the CPU of the browser and all its processes, the frames,
+    // both audio contexts and how far the music went meanwhile.
+    const idleWindow = async (label) => {
+      await untilIdle();
+      await page.evaluate(() => window.castraFrameStats(true));
+      const music0 = await music();
+      const at = Date.now() - opened;
+      const cpu0 = browserCpuSeconds(), t0 = Date.now();
+      await page.waitForTimeout(5000);
+      const cpu1 = browserCpuSeconds(), t1 = Date.now();
+      const music1 = await music();
+      const frames = await page.evaluate(() => window.castraFrameStats());
+      const effects = await page.evaluate(() => window.castraAudioState());
+      const played = music1.time - music0.time;
+      const share = cpu0 === null ? null : (cpu1 - cpu0) / ((t1 - t0) / 1000);
+      if (share !== null)
+        console.log(`     idle camp, ${label}: ${(share * 100).toFixed(1)} % of a core (browser and all its processes, 5 s from ` +
+          `${(at / 1000).toFixed(0)} s after the page opened), ${frames.drawnOfLast} of the last ${frames.measured} frames drawn, ` +
+          `work ${frames.meanMs} ms; music ${music1.context}, ${played.toFixed(2)} s played, latency ${music1.latency}; effects ${effects}`);
+      return { share, frames, music0, music1, played, effects };
+    };
+
+    const on = await idleWindow('music playing');
+    if (on.share !== null) figures['idle.cpuShareOfCore'] = Number(on.share.toFixed(3));
+    figures['idle.frameStats'] = on.frames;
+    figures['idle.music'] = on.music1;
+    const loop = on.music1.loops[0] || {};
+    check(on.music1.context === 'running' && on.music1.loops.length === 1 && loop.playing && loop.decoded && /music\.(ogg|wav)$/.test(loop.path) &&
+      loop.peak > 0.05 && loop.volume > 0.99 && on.played > 4 && on.frames.loops === 1,
+      `the music plays through the browser's own audio (${JSON.stringify(loop)}, ${on.played.toFixed(2)} s of 5, ` +
+      `the game's music source ${on.frames.loops ? 'on' : 'off'})`);
+    check(on.effects === 'suspended', `while only the music plays, SDL's audio rests (${on.effects})`);
     // A sound effect wakes SDL's audio; it rests again once the sound is over.
     await page.evaluate(() => window.castraCommand('call SoundFX.Click'));
     const woke = await settled('a click heard', () => window.castraAudioState() === 'running', 20);
     const restedAgain = await settled('resting after the click', () => window.castraAudioState() === 'suspended', 40);
     check(woke && restedAgain, 'a sound effect wakes SDL\'s audio, which rests again after it');
 
-    // With the music off and nothing else playing, the page's music rests too.
+    // With the music off and nothing else playing, the page's music rests too. The music fades
+    // out over a hundred frames first, at the display's pace: the idle pace would make it last
+    // ten seconds, with the music buttons waiting for it.
+    const fade0 = await page.evaluate(() => [performance.now(), window.castraFrameStats().frames]);
     await page.evaluate(() => window.castraCommand('call Settings.MusicOff'));
-    // The music fades out over a hundred frames first.
     await settled('the music faded out', () => { const m = Module.castraLoops.state(); return m.context === 'suspended' && !m.loops[0].playing; }, 80);
+    const fade1 = await page.evaluate(() => [performance.now(), window.castraFrameStats().frames]);
     const faded = await music();
-    await untilIdle();
-    const cpu2 = browserCpuSeconds(), t2 = Date.now();
-    await page.waitForTimeout(5000);
-    const cpu3 = browserCpuSeconds(), t3 = Date.now();
-    const audioOff = await page.evaluate(() => window.castraAudioState());
-    if (cpu2 !== null) {
-      const share = (cpu3 - cpu2) / ((t3 - t2) / 1000);
-      figures['idle.musicOff.cpuShareOfCore'] = Number(share.toFixed(3));
-      console.log(`     idle camp, music off: ${(share * 100).toFixed(1)} % of a core (music ${faded.context}, effects ${audioOff})`);
-    }
-    check(faded.context === 'suspended' && !faded.loops[0].playing && faded.loops[0].volume < 0.01 && audioOff === 'suspended',
-      `with the music off the music fades out and all audio rests (music ${faded.context} at volume ${faded.loops[0].volume}, effects ${audioOff})`);
+    const fadeSeconds = (fade1[0] - fade0[0]) / 1000, fadeFrames = fade1[1] - fade0[1];
+    figures['music.fadeOut'] = { seconds: Number(fadeSeconds.toFixed(2)), frames: fadeFrames };
+    check(fadeFrames >= 100 && fadeFrames / fadeSeconds > 25,
+      `the music fades out at the display's pace, not the idle one (${fadeFrames} frames in ${fadeSeconds.toFixed(2)} s)`);
+    const off = await idleWindow('music off');
+    if (off.share !== null) figures['idle.musicOff.cpuShareOfCore'] = Number(off.share.toFixed(3));
+    figures['idle.musicOff.frameStats'] = off.frames;
+    figures['idle.musicOff.music'] = off.music1;
+    check(faded.context === 'suspended' && !faded.loops[0].playing && faded.loops[0].volume < 0.01 && off.effects === 'suspended' &&
+      off.music1.context === 'suspended' && off.played === 0,
+      `with the music off the music fades out and all audio rests (music ${off.music1.context} at volume ${faded.loops[0].volume}, ` +
+      `${off.played.toFixed(2)} s played in 5 s, effects ${off.effects})`);
     await page.evaluate(() => window.castraCommand('call Settings.MusicOn'));
     const back = await settled('the music back', () => { const m = Module.castraLoops.state(); return m.context === 'running' && m.loops[0].playing; }, 20);
     check(back, 'the music back on plays again');

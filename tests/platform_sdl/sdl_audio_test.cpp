@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -219,6 +220,37 @@ TEST_F(SdlAudioLoops, VolumesFollowTheSourceAndTheListenerAsOnTheMixer) {
     EXPECT_FLOAT_EQ(volumeOf("music"), 1);
     w.e().setListenerVolume(1);
     EXPECT_FLOAT_EQ(volumeOf("loud"), 0.8f);
+}
+
+// The browser's loop runs slowly while nothing changes; a fade must keep it at its pace, so
+// each step of a volume that is heard counts, and nothing else does.
+TEST_F(SdlAudioLoops, OnlyAVolumeChangeThatIsHeardCounts) {
+    AudioSource* music = source("tone", true, 1, true);
+    AudioSource* heeds = source("tone", true, 1, false);
+    AudioSource* effect = source("tone", false);
+    AudioSource* silent = source("tone", false);
+    music->Play();
+    heeds->Play();
+    effect->Play();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        long counts;
+    };
+    const std::vector<Case> cases = {
+        {"a step of the music's fade", [&] { music->setVolume(0.99f); }, 1},
+        {"the same volume again", [&] { music->setVolume(0.99f); }, 0},
+        {"a step of an effect playing on a channel", [&] { effect->setVolume(0.5f); }, 1},
+        {"a source that plays nothing", [&] { silent->setVolume(0.3f); }, 0},
+        {"the effects muted: the loop that heeds them", [&] { w.e().setListenerVolume(0); }, 1},
+        {"the music paused, then its volume set", [&] { music->Pause(); music->setVolume(0.5f); }, 0},
+        {"played again at the volume it was given meanwhile", [&] { music->Play(); music->setVolume(0.5f); }, 0},
+    };
+    for (const Case& c : cases) {
+        const long before = audio->audibleChanges();
+        c.act();
+        EXPECT_EQ(audio->audibleChanges() - before, c.counts) << c.what;
+    }
 }
 
 TEST_F(SdlAudioLoops, ALoopThePlayerCannotPlayIsMixedWithOneLine) {

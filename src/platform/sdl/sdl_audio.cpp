@@ -186,6 +186,7 @@ bool MixerAudio::playLoop(AudioSource& s) {
     if (auto it = loops_.find(&s); it != loops_.end()) {
         Loop& loop = it->second;
         if (loop.clip == s.clip && loop.paused) {
+            loop.volume = volume;
             loopPlayer_->setVolume(loop.handle, volume);
             loopPlayer_->resume(loop.handle);
             loop.paused = false;
@@ -207,7 +208,7 @@ bool MixerAudio::playLoop(AudioSource& s) {
         channels_[static_cast<size_t>(it->second)] = Channel{};
         sourceChannel_.erase(it);
     }
-    loops_[&s] = Loop{&s, handle, s.clip, false};
+    loops_[&s] = Loop{&s, handle, s.clip, false, volume};
     return true;
 }
 
@@ -313,11 +314,17 @@ void MixerAudio::stop(AudioSource& s) {
 
 void MixerAudio::volumeChanged(AudioSource& s) {
     if (!open_) return;
-    if (auto it = loops_.find(&s); it != loops_.end())
-        loopPlayer_->setVolume(it->second.handle, effectiveVolume(s.volume, s.ignoreListenerVolume));
+    if (auto it = loops_.find(&s); it != loops_.end()) {
+        Loop& loop = it->second;
+        const float volume = effectiveVolume(s.volume, s.ignoreListenerVolume);
+        if (!loop.paused && volume != loop.volume) ++audibleChanges_;
+        loop.volume = volume;
+        loopPlayer_->setVolume(loop.handle, volume);
+    }
     for (int c = 0; c < kChannels; ++c) {
         Channel& info = channels_[static_cast<size_t>(c)];
         if (info.owner != &s) continue;
+        if (info.volume != s.volume && Mix_Playing(c) && !Mix_Paused(c)) ++audibleChanges_;
         info.volume = s.volume;
         info.ignoreListener = s.ignoreListenerVolume;
         applyVolume(c);
@@ -327,8 +334,12 @@ void MixerAudio::volumeChanged(AudioSource& s) {
 void MixerAudio::listenerVolumeChanged(float volume) {
     listener_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     if (!open_) return;
-    for (auto& [source, loop] : loops_)
-        loopPlayer_->setVolume(loop.handle, effectiveVolume(loop.source->volume, loop.source->ignoreListenerVolume));
+    for (auto& [source, loop] : loops_) {
+        const float v = effectiveVolume(loop.source->volume, loop.source->ignoreListenerVolume);
+        if (!loop.paused && v != loop.volume) ++audibleChanges_;
+        loop.volume = v;
+        loopPlayer_->setVolume(loop.handle, v);
+    }
     for (int c = 0; c < kChannels; ++c)
         applyVolume(c);
 }

@@ -72,6 +72,9 @@ class MixerAudio : public AudioBackend {
     void update();
     // Sources playing (not paused) on the loop player.
     int loopsPlaying() const;
+    // How many times the volume of something playing changed (a fade's steps): the browser's
+    // loop keeps its full pace while it grows, so that what counts frames is heard in time.
+    long audibleChanges() const { return audibleChanges_; }
 
   private:
     struct Channel {
@@ -85,6 +88,7 @@ class MixerAudio : public AudioBackend {
         int handle = -1;
         std::string clip;
         bool paused = false;
+        float volume = 0; // as last given to the player
     };
     Mix_Chunk* chunk(AudioSource& s, const std::string& clip);
     std::string clipPath(AudioSource& s, const std::string& clip) const;
@@ -108,6 +112,7 @@ class MixerAudio : public AudioBackend {
     std::unique_ptr<LoopPlayer> loopPlayer_;
     std::unordered_map<const AudioSource*, Loop> loops_;
     std::set<std::string> mixedOnly_; // clips the loop player could not play
+    long audibleChanges_ = 0;
 };
 
 } // namespace castra::sdl

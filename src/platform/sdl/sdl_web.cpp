@@ -40,6 +40,7 @@ struct BrowserRun {
     // Frames in a row that drew nothing, and whether the loop runs at its idle pace.
     int undrawn = 0;
     bool idlePace = false;
+    long audibleChanges = 0; // the audio's count of volume changes, as the last frame saw it
     int sounding = -1; // whether anything plays, as last told to the page (-1: not yet)
     int loops = 0;     // sources playing on the page's own audio (the music)
 };
@@ -47,9 +48,11 @@ struct BrowserRun {
 BrowserRun* run = nullptr;
 
 // A camp that shows the same picture frame after frame needs no frame at the display's rate:
-// after half a second of frames that drew nothing (and no battle) the loop runs ten times a
-// second, and it is back at every animation frame as soon as one draws or the player touches
-// the page. What counts frames outside battles runs slower meanwhile (the music's fade).
+// after half a second of frames that drew nothing (no battle, no sound growing louder or
+// softer) the loop runs ten times a second, and it is back at every animation frame as soon as
+// one draws, a volume changes or the player touches the page. The music's fade counts frames:
+// at the idle pace it would take ten seconds instead of under two, and the music buttons
+// would wait for it as long.
 constexpr int kIdleAfterFrames = 30;
 constexpr int kIdleFrameMs = 100;
 
@@ -145,18 +148,20 @@ void frame() {
     // A battle keeps every frame: figures count frames (a raider waits at the gate so many),
     // and one off the screen must not wait longer for it.
     const bool battle = run->hooks.inBattle && run->hooks.inBattle(engine);
-    if (drew) ++run->drawnFrames;
-    if (drew || battle) {
-        run->undrawn = 0;
-        setIdlePace(false);
-    } else if (++run->undrawn >= kIdleAfterFrames) {
-        setIdlePace(true);
-    }
-
+    bool heard = false; // a volume changed in this frame
     // A loop the page could not play after all is mixed by the game from now on.
     if (auto* audio = dynamic_cast<sdl::MixerAudio*>(&engine.audio())) {
         audio->update();
         run->loops = audio->loopsPlaying();
+        heard = audio->audibleChanges() != run->audibleChanges;
+        run->audibleChanges = audio->audibleChanges();
+    }
+    if (drew) ++run->drawnFrames;
+    if (drew || battle || heard) {
+        run->undrawn = 0;
+        setIdlePace(false);
+    } else if (++run->undrawn >= kIdleAfterFrames) {
+        setIdlePace(true);
     }
     int sounding = Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0 ? 1 : 0;
     for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n && !sounding; ++ch)

@@ -121,16 +121,47 @@ void TextBackdrop::describe(Fields& f) {
     f.field("maxWidth", maxWidth);
 }
 
+// DejaVu Sans averages a little over half its size per character, and more at the small sizes
+// of a phone, where its letters are hinted wider.
+int TextBackdrop::lines(size_t chars, float fontSize, float boxWidth) {
+    if (chars == 0 || !(boxWidth > 0)) return 1;
+    const float wide = 0.56f * fontSize * static_cast<float>(chars);
+    const int n = static_cast<int>(std::ceil(wide / boxWidth));
+    return std::clamp(n, 1, 4);
+}
+
+float TextBackdrop::lineWidth(size_t chars, float fontSize, float boxWidth) {
+    const float wide = 0.56f * fontSize * static_cast<float>(chars);
+    return lines(chars, fontSize, boxWidth) > 1 || !(boxWidth > 0) ? boxWidth : std::min(wide, boxWidth);
+}
+
 void TextBackdrop::Update() {
     auto* panel = gameObject()->GetComponent<Panel>();
     if (!panel) return;
+    if (!remembered_) {
+        ownHeight_ = panel->height;
+        ownY_ = panel->y;
+        remembered_ = true;
+    }
     Label* src = Source.get();
     const std::string text = src ? src->text : std::string();
     const bool says = src && src->visible() && text.find_first_not_of(" \t") != std::string::npos;
     panel->enabled = says;
-    // DejaVu Sans averages a little over half its size per character.
-    if (says)
-        panel->width = std::min(maxWidth, 0.56f * src->fontSize * static_cast<float>(text.size()) + padding);
+    if (!says) return;
+    // Characters, not bytes: an accented letter is two bytes and one letter wide.
+    size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    const float box = src->width;
+    panel->width = std::min(maxWidth, lineWidth(chars, src->fontSize, box) + padding);
+    const int n = lines(chars, src->fontSize, box);
+    // DejaVu Sans keeps a little under 1.2 of its size from one line to the next.
+    const float taller = static_cast<float>(n - 1) * 1.2f * src->fontSize;
+    float fx, fy;
+    Widget::anchorFraction(panel->anchor, fx, fy);
+    panel->height = ownHeight_ + taller;
+    panel->y = ownY_ + taller * (fy - 0.5f);
+    // Under the text wherever the label stands (on a phone it moves aside of the corner buttons).
+    if (panel->anchor == src->anchor) panel->x = src->x;
 }
 
 CASTRA_REGISTER_COMPONENT(ShopOffer)

@@ -65,16 +65,27 @@ class StoreLabel : public Behaviour {
 };
 
 // A backdrop behind a label's text: its panel shows only while the label says something, and
-// is about as wide as what it says, so that a message reads over any ground.
+// is about as wide as what it says, so that a message reads over any ground. A text longer than
+// its label's box is wrapped there onto more lines: the backdrop is then the box's width (and
+// its padding) and one line taller for each line more, about the same middle.
 class TextBackdrop : public Behaviour {
     CASTRA_COMPONENT(TextBackdrop)
   public:
     void describe(Fields& f) override;
     void Update() override;
 
+    // How many lines a text of `chars` characters at `fontSize` takes in a box `boxWidth`
+    // reference pixels wide, and about how wide its longest line is.
+    static int lines(size_t chars, float fontSize, float boxWidth);
+    static float lineWidth(size_t chars, float fontSize, float boxWidth);
+
     Ref<Label> Source;
     float padding = 40; // reference pixels added to the text's width
     float maxWidth = 1040;
+
+  private:
+    bool remembered_ = false;
+    float ownHeight_ = 0, ownY_ = 0;
 };
 
 } // namespace castra

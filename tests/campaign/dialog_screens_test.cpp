@@ -38,6 +38,10 @@
 #include "ui/hint_pointer.h"
 #include "ui/menus.h"
 #include "economy/training.h"
+#include "army/manager.h"
+#include "economy/stats.h"
+#include "persistence/save_file.h"
+#include <cerrno>
 
 namespace castra {
 namespace {
@@ -691,6 +695,57 @@ TEST_P(CampScreens, FitTheirPanelsAndTheirTexts) {
             const float tip = down ? a.y + a.h : a.y, near = down ? button.y : button.y + button.h;
             EXPECT_LE(std::fabs(tip - near), 0.25f * a.h)
                 << file << ": the arrow's tip at " << tip << " is not at the button's edge " << near;
+        }
+    }
+    // The message line's longest sayings stand clear of the corner buttons: wrapped in their
+    // box, on the dark band behind them, and never under Training, Army or Shop.
+    {
+        engine.scene()->FindObjectOfType<TopManager>()->CloseAll();
+        for (const char* name : {"MenuScreen", "CompetitionsScreen", "BuildFast"})
+            if (GameObject* shown = engine.scene()->FindAny(name)) shown->SetActive(false);
+        Stats* stats = the<Stats>(engine);
+        ASSERT_TRUE(stats);
+        const int ln = french ? 1 : 0;
+        const auto army = Manager::messages(ln);
+        const std::vector<std::string> longest = {
+            gameText("camp.placeFirst", ln),  gameText("camp.noFreeGround", ln), gameText("camp.registryFull", ln),
+            gameText("camp.groundTaken", ln), gameText("privacy.short", ln),     gameText("train.tapOnAUnit", ln),
+            army[3],                          army[4],                           saveFailedText(EFBIG, ln),
+        };
+        GameObject* line = engine.scene()->FindAny("UserMessages");
+        GameObject* band = engine.scene()->FindAny("MessageBackdrop");
+        ASSERT_TRUE(line && band);
+        auto* label = line->GetComponent<Label>();
+        const std::string file = std::string("sc1-message-line-") + lang + "-" + std::to_string(screen.w) + "x" +
+                                 std::to_string(screen.h) + ".png";
+        for (const std::string& said : longest) {
+            SCOPED_TRACE(said);
+            stats->message(said);
+            engine.runFrames(2);
+            ASSERT_EQ(label->text, said) << "the message line does not show it";
+            if (said == gameText("camp.noFreeGround", ln)) {
+                ASSERT_TRUE(saveScreenshot(engine.backend(), (folder / file).string(), err)) << err;
+            }
+            textsFit(line, screen, fonts, file);
+            Rect ink;
+            ASSERT_TRUE(drawnText(*label, said, false, 0, screen, fonts, ink));
+            const Panel* backdrop = band->GetComponent<Panel>();
+            ASSERT_TRUE(backdrop && backdrop->visible()) << "no dark band behind the message";
+            EXPECT_TRUE(inside(ink, backdrop->screenRect(sw, sh)))
+                << file << ": the message " << describe(ink) << " leaves its dark band "
+                << describe(backdrop->screenRect(sw, sh));
+            for (const char* name : {"TrainingButton", "ArmyButton", "ShopButton", "ShopButtonLabel"}) {
+                GameObject* corner = engine.scene()->FindAny(name);
+                ASSERT_TRUE(corner && corner->activeInHierarchy()) << name << " is not shown";
+                for (Widget* w : corner->GetComponentsInChildren<Widget>()) {
+                    EXPECT_FALSE(inkOverlaps(ink, w->screenRect(sw, sh)))
+                        << file << ": the message " << describe(ink) << " runs under " << name << " "
+                        << describe(w->screenRect(sw, sh));
+                    EXPECT_FALSE(overlaps(backdrop->screenRect(sw, sh), w->screenRect(sw, sh)))
+                        << file << ": the dark band " << describe(backdrop->screenRect(sw, sh)) << " runs under "
+                        << name << " " << describe(w->screenRect(sw, sh));
+                }
+            }
         }
     }
     std::error_code ec;

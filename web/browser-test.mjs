@@ -312,9 +312,11 @@ async function playCamp(base, size) {
 // The page's own notices in the game's language, as a French browser shows them.
 const kNotices = {
   'en-US': { storage: /^Progress cannot be kept: this browser refuses to store data\.$/,
-    otherTab: /^The game is open in another tab: this tab does not save\.$/, ilang: 0 },
+    otherTab: /^The game is open in another tab: this tab does not save\.$/, ilang: 0,
+    upright: /^Turn your phone sideways to play\.$/ },
   'fr-FR': { storage: /^La progression ne peut pas être conservée : ce navigateur refuse d'enregistrer des données\.$/,
-    otherTab: /^Le jeu est ouvert dans un autre onglet : cet onglet n'enregistre rien\.$/, ilang: 1 },
+    otherTab: /^Le jeu est ouvert dans un autre onglet : cet onglet n'enregistre rien\.$/, ilang: 1,
+    upright: /^Tournez votre téléphone à l'horizontale pour jouer\.$/ },
 };
 
 // A browser that refuses IndexedDB (private mode, no quota): the game runs and says so once,
@@ -353,6 +355,16 @@ async function storageRefused(base, locale) {
     await game.tap('ShopButton');
     s = await game.waitFor('the shop', (s) => Game.object(s, 'ShopWindow').active);
     check(game.errors.length === 0, `no storage (${locale}): the game goes on without errors${game.errors.length ? ': ' + game.errors.join('; ') : ''}`);
+    // Held upright, the word to turn the phone is in the game's language too.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(300);
+    const turn = await page.evaluate(() => {
+      const el = document.getElementById('turn');
+      return { shown: getComputedStyle(el).display, text: el.innerText.trim() };
+    });
+    await game.shot('upright');
+    check(turn.shown === 'flex' && words.upright.test(turn.text),
+      `upright (${locale}): the page asks in the game's language to turn the phone (${JSON.stringify(turn)})`);
   } finally {
     await context.close();
   }
@@ -361,17 +373,19 @@ async function storageRefused(base, locale) {
 // A browser without WebGL or WebAssembly gets a plain message instead of a broken page; a phone
 // held upright is asked to turn sideways.
 async function plainMessages(base) {
+  const noWebGL = () => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+    };
+  };
   const cases = [
-    ['no WebGL', () => {
-      const get = HTMLCanvasElement.prototype.getContext;
-      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
-      };
-    }, /needs a browser with WebGL/],
-    ['no WebAssembly', () => { delete window.WebAssembly; }, /needs a browser with WebAssembly/],
+    ['no WebGL', noWebGL, /needs a browser with WebGL/, 'en-US'],
+    ['no WebGL (fr-FR)', noWebGL, /^Castra a besoin d'un navigateur compatible avec WebGL\. Activez l'accélération matérielle/, 'fr-FR'],
+    ['no WebAssembly', () => { delete window.WebAssembly; }, /needs a browser with WebAssembly/, 'en-US'],
   ];
-  for (const [name, script, expected] of cases) {
-    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true });
+  for (const [name, script, expected, locale] of cases) {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, locale });
     try {
       await context.addInitScript(script);
       const page = await context.newPage();
@@ -380,7 +394,7 @@ async function plainMessages(base) {
       await page.goto(base, { waitUntil: 'load' });
       const text = await page.evaluate(() => document.getElementById('problem').offsetParent !== null &&
         document.getElementById('problem-text').textContent);
-      check(expected.test(text || '') && !loaded, `${name}: the page says so plainly and loads nothing`);
+      check(expected.test(text || '') && !loaded, `${name}: the page says so plainly and loads nothing (${JSON.stringify(text)})`);
     } finally {
       await context.close();
     }

@@ -8,26 +8,7 @@ Module.arguments = Module.arguments || ['--data-dir', '/save'];
 // restore all go by. A file the game keeps beside its save is added here.
 Module.castraSavedFiles = ['LegatusSave.txt', 'LegatusStage.txt'];
 
-// The page's own words, in the game's language: French when the game plays in French (its
-// --lang, else the browser's first language, which is what the game reads as LANG), else English.
-Module.castraFrench = (function () {
-  var args = Module.arguments || [], at = args.indexOf('--lang');
-  var code = at >= 0 ? args[at + 1] : (typeof navigator == 'object' && navigator.languages && navigator.languages[0]) || 'C';
-  return /^fr(?![a-z])/i.test(String(code || ''));
-})();
-Module.castraWords = function (key) {
-  var words = {
-    storage: ['Progress cannot be kept: this browser refuses to store data.',
-      'La progression ne peut pas être conservée : ce navigateur refuse d\'enregistrer des données.'],
-    otherTab: ['The game is open in another tab: this tab does not save.',
-      'Le jeu est ouvert dans un autre onglet : cet onglet n\'enregistre rien.'],
-    offline: ['Castra cannot be kept on this device for playing offline.',
-      'Castra ne peut pas être gardé sur cet appareil pour jouer hors ligne.'],
-    left: ['You have left the camp; it is saved. Reload the page to play again.',
-      'Vous avez quitté le camp ; il est sauvegardé. Rechargez la page pour jouer à nouveau.']
-  }[key];
-  return words ? words[Module.castraFrench ? 1 : 0] : key;
-};
+// The page's notices are said in the game's language by the page's Module.castraWords.
 
 Module.castraStorageOk = true;
 Module.castraStorageFailures = 0; // times the page found the save could not be kept (the game logs each)

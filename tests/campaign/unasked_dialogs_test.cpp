@@ -47,12 +47,7 @@ struct Scenes {
         auto* b = o->GetComponent<Button>();
         ASSERT_TRUE(b) << button;
         const Rect r = b->screenRect(1280, 720);
-        const Vec2 p{r.x + r.w / 2, r.y + r.h / 2};
-        InputFrame down, up;
-        down.touches.push_back({0, TouchPhase::Began, p, {0, 0}});
-        up.touches.push_back({0, TouchPhase::Ended, p, {0, 0}});
-        world.e().queueInput(down);
-        world.e().queueInput(up);
+        world.queueTap({r.x + r.w / 2, r.y + r.h / 2});
         world.frames(2);
     }
 };

@@ -65,11 +65,7 @@ struct Dialog {
     }
     // A finger down and up at a screen point: the tap is taken in the second frame.
     void tap(Vec2 p) {
-        InputFrame down, up;
-        down.touches.push_back({0, TouchPhase::Began, p, {0, 0}});
-        up.touches.push_back({0, TouchPhase::Ended, p, {0, 0}});
-        world.e().queueInput(down);
-        world.e().queueInput(up);
+        world.queueTap(p);
         world.frames(2);
     }
     double now() { return world.e().time().time; }

@@ -69,6 +69,10 @@ public:
         engine->queueInput(up);
     }
 
+    // Queues a finger down and up at one screen point: a tap, taken in the second of the two
+    // frames that play it (the caller runs them).
+    void queueTap(Vec2 p) { queueDrag(p, p, 0); }
+
     std::unique_ptr<Engine> engine;
     std::filesystem::path dataDir;
     HeadlessBackend* headless = nullptr;
